@@ -1,6 +1,7 @@
 // The live output on a desk with two monitors, under a virtual X server: where the X server puts
 // the window and which window holds the keyboard are read back from the X server with xdotool,
-// independently of SDL.
+// independently of SDL; the calls to the desktop's screen saver are read back from a stand-in on
+// a session bus of the test's own.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "core/main_window.h"
 #include "host/event_loop.h"
 #include "host/request.h"
+#include "private_session_bus.h"
 
 using namespace Tarvossa_BrisvanePro;
 
@@ -57,6 +59,30 @@ protected:
    ~live_output_monitors() override { stop(); }
 };
 
+// The same desk with the desktop's screen saver on the session bus. SDL reaches the bus once per
+// process, when its video system first starts: this case runs in a process of its own.
+class live_output_screen_saver : public testing::Test, protected running_application
+{
+protected:
+   live_output_screen_saver()
+   {
+      m_pbus->start_screen_saver();
+      start({{0, 0, 1600, 900}, {1600, 0, 3200, 900}});
+      m_papplication->on_request(make_pointer<request>(e_command_application_started).get());
+      settle();
+   }
+
+   ~live_output_screen_saver() override
+   {
+      stop();
+      m_pbus.reset();
+      std::filesystem::remove_all(m_pathBus);
+   }
+
+   std::filesystem::path m_pathBus = std::filesystem::temp_directory_path() / ("brisvane_bus_" + std::to_string(::getpid()));
+   std::unique_ptr<private_session_bus> m_pbus = std::make_unique<private_session_bus>(m_pathBus);
+};
+
 } // namespace
 
 TEST_F(live_output_monitors, the_window_covers_the_chosen_monitor_borderless_and_the_keyboard_stays_with_the_main_window)
@@ -82,5 +108,26 @@ TEST_F(live_output_monitors, the_window_covers_the_chosen_monitor_borderless_and
       EXPECT_EQ(output_of("xdotool getwindowfocus"), strMain + "\n") << "round " << iRound;
       pcanvas->set_live_output_to_monitor(-1);
       settle();
+   }
+}
+
+TEST_F(live_output_screen_saver, the_screen_saver_is_held_off_only_while_the_live_output_shows)
+{
+   EXPECT_EQ(m_pbus->screen_saver_calls(), std::vector<std::string>{}) << "the main window alone leaves it alone";
+   MainImpact * pcanvas = m_papplication->get_main_window()->get_main_screen()->canvas();
+   for (int iRound = 0; iRound < 2; ++iRound)
+   {
+      SCOPED_TRACE(iRound);
+      pcanvas->set_live_output_to_monitor(1);
+      settle();
+      std::vector<std::string> calls = m_pbus->screen_saver_calls();
+      ASSERT_FALSE(calls.empty());
+      EXPECT_NE(calls.back(), "UnInhibit");
+      EXPECT_EQ(std::count(calls.begin(), calls.end(), "Inhibit"), iRound + 1);
+      pcanvas->set_live_output_to_monitor(-1);
+      settle();
+      calls = m_pbus->screen_saver_calls();
+      EXPECT_EQ(calls.back(), "UnInhibit");
+      EXPECT_EQ(std::count(calls.begin(), calls.end(), "UnInhibit"), iRound + 1);
    }
 }
