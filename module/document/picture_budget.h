@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -58,14 +59,15 @@ public:
 
    std::int64_t limit() const noexcept { return m_iLimit; }
    void set_limit(std::int64_t iLimit) noexcept { m_iLimit = iLimit; }
-   std::int64_t in_use() const noexcept { return m_iInUse; }
+   std::int64_t in_use() const noexcept { return m_iInUse.load(std::memory_order_relaxed); }
    // Whether the pictures stay within the limit when `iFreed` bytes of them are let go and
    // `iAdded` bytes are made.
-   bool fits(std::int64_t iAdded, std::int64_t iFreed = 0) const noexcept { return iAdded <= m_iLimit - (m_iInUse - iFreed); }
+   bool fits(std::int64_t iAdded, std::int64_t iFreed = 0) const noexcept { return iAdded <= m_iLimit - (in_use() - iFreed); }
 
 private:
    std::int64_t m_iLimit;
-   std::int64_t m_iInUse = 0;
+   // Layers drawn side by side count their pictures from their own threads.
+   std::atomic<std::int64_t> m_iInUse{0};
 };
 
 } // namespace Tarvossa_BrisvanePro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -161,7 +162,8 @@ private:
    std::vector<std::uint32_t, pixel_allocator<std::uint32_t>> m_pixels;
    pointer<image> m_pimageHolder;
    // How many pictures show their pixels in this one's rows.
-   int m_iPicturesHeld = 0;
+   // Pictures of layers drawn side by side take their places in one frame from their own threads.
+   std::atomic<int> m_iPicturesHeld{0};
 };
 
 // The drawing library's arithmetic on premultiplied 8-bit channels, two channels (bits 0-7 and

@@ -28,7 +28,8 @@ struct text_measure
 // Glyph indices and metrics of the characters met so far, per sized font, for the whole process:
 // text is laid out by lookups instead of asking the font again for every string. A character is
 // mapped to one glyph and advances the pen by that glyph's advance, as the library itself lays
-// out text, so measures and drawings agree with it exactly.
+// out text, so measures and drawings agree with it exactly. Contexts on several threads share it:
+// lookups take turns, the blending of glyphs into different targets runs side by side.
 class glyph_cache
 {
 public:
@@ -74,8 +75,11 @@ private:
    std::mutex m_mutex;
    // Most recently used first; the oldest fonts are let go past a small number.
    std::vector<std::unique_ptr<font_glyphs>> m_fonts;
+   // Fonts let go while glyphs were being blended, whose images go when none is.
+   std::vector<std::unique_ptr<font_glyphs>> m_fontsLetGo;
    pixman_glyph_cache_t * m_pimages = nullptr;
-   std::vector<pixman_glyph_t> m_positioned;
+   // How many blends are under way; the image cache is frozen while any is.
+   int m_iFreezes = 0;
 };
 
 } // namespace zel2d
