@@ -13,6 +13,7 @@
 #include "host/system.h"
 #include "host/windowing.h"
 #include "orvo/image.h"
+#include "zelui/appearance.h"
 
 namespace user
 {
@@ -27,8 +28,9 @@ constexpr std::chrono::milliseconds g_busWait(10);
 // for again: the longest a failed opener waits to be told.
 constexpr std::chrono::milliseconds g_childWait(200);
 
-// After this long without an event, the picture memory kept for reuse goes back to the system: a
-// rebuild that would reuse it comes with an edit, and none came.
+// After this long without an event, the windows do the work they put off while the user was busy,
+// and the picture memory kept for reuse goes back to the system: a rebuild that would reuse it
+// comes with an edit, and none came.
 constexpr std::chrono::milliseconds g_idleBeforeGivingBack(2000);
 
 // The window an input or window event belongs to; 0 for events of no window.
@@ -56,6 +58,7 @@ void event_loop::run()
    SDL_Event event;
    while (!m_bQuit && wait_event(event))
    {
+      m_bIdle = false;
       dispatch_guarded(event);
    }
 }
@@ -89,11 +92,19 @@ bool event_loop::wait_event(SDL_Event & event)
    {
       return false;
    }
-   if (image::kept_pixel_memory() > 0)
+   if (!m_bIdle)
    {
       if (SDL_WaitEventTimeout(&event, static_cast<int>(g_idleBeforeGivingBack.count())))
       {
          return true;
+      }
+      m_bIdle = true;
+      for (main_window * pwindow : platform::context::windowing()->windows())
+      {
+         if (appearance * pappearance = pwindow->get_appearance())
+         {
+            pappearance->on_window_idle();
+         }
       }
       image::give_back_kept_pixel_memory();
    }

@@ -49,6 +49,8 @@ private:
 
    std::uint32_t m_uUserEventType = 0;
    bool m_bQuit = false;
+   // The windows did their idle work since the last event.
+   bool m_bIdle = false;
 };
 
 } // namespace user

@@ -59,6 +59,9 @@ public:
    // The close box of the window was used; the screen decides what follows.
    virtual void on_window_close() = 0;
 
+   // Nothing happened for a while: work put off while the user was busy may be done now.
+   virtual void on_window_idle() {}
+
    // The pointer shape for the widget under the pointer (`user::enum_cursor`).
    virtual int window_cursor() const = 0;
 };
