@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include <unistd.h>
@@ -220,6 +221,15 @@ void Global::show_error(scoped_string_base strText) const
 bool Global::defer_build_frame(bool bDocument, zel2d::context * pcontext)
 {
    return m_framecycle.run(bDocument, pcontext);
+}
+
+void Global::put_pictures_in_place()
+{
+   std::lock_guard lock(frame_mutex());
+   if (pointer<project> pproject = current_project())
+   {
+      m_pframebuilder->put_pictures_in_place(*pproject, nullptr);
+   }
 }
 
 void Global::add_to_tab_order(zelui::Widget * pwidget)

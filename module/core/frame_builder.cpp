@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "core/PSDSaver.h"
@@ -13,7 +14,9 @@
 #include "orvo/file_system.h"
 #include "orvo/payload.h"
 #include "orvo/trace.h"
+#include "orvo/worker_pool.h"
 #include "zel2d/context.h"
+#include "zel2d/font_sink.h"
 #include "zel2d/graphics.h"
 #include "zel2d/image_store.h"
 
@@ -226,7 +229,8 @@ size_type<int> raster_size_of(const project & document)
 } // namespace
 
 frame_builder::frame_builder(error_reporter show_error) :
-   m_show_error(std::move(show_error))
+   m_show_error(std::move(show_error)),
+   m_ppool(&parallel::worker_pool::shared())
 {
 }
 
@@ -239,98 +243,211 @@ string_base frame_builder::beyond_budget_text(const string_array_base & names, c
                  file::byte_count_text(static_cast<std::uint64_t>(std::max<std::int64_t>(budget.limit(), 0))).c_str());
 }
 
+// A layer that this build draws: what it is drawn from, whether its box fills are left out
+// meanwhile, and what it reported.
+struct frame_builder::layer_drawing
+{
+   app_layer * m_player = nullptr;
+   drawn_inputs m_inputs;
+   // A screen layer other than the current one under "Draw Current Only", and its own setting.
+   boxes_layer * m_pboxesDimmed = nullptr;
+   int m_iDrawBoxes = 0;
+   std::vector<string_base> m_errors;
+
+   // Its box fills are left out while it is drawn.
+   void dim()
+   {
+      if (m_pboxesDimmed)
+      {
+         m_iDrawBoxes = std::exchange(m_pboxesDimmed->DrawBoxes, 0);
+      }
+   }
+   void undim()
+   {
+      if (m_pboxesDimmed)
+      {
+         m_pboxesDimmed->DrawBoxes = m_iDrawBoxes;
+      }
+   }
+};
+
 bool frame_builder::build(project & document, zel2d::context * pcontext, bool bOnlyCurrent)
 {
-   pointer<app_layer> pcurrent = bOnlyCurrent ? document.current_layer() : pointer<app_layer>();
-   bool bFailed = false;
-   const app_layer::error_callback on_error = [this, &bFailed](scoped_string_base strMessage)
-   {
-      m_show_error(strMessage);
-      bFailed = true;
-   };
    const base_run_numbers_map numbers = document.calculate_base_run_numbers();
    const project::base_run_numbers_hold hold(document, numbers);
    reserve_frame(document);
-   const places_in_frame places = settle_pictures_in_frame(document, pcontext);
+   std::vector<layer_drawing> drawings = layers_to_draw(document, numbers, bOnlyCurrent ? document.current_layer().get() : nullptr);
+   const places_in_frame places = settle_pictures_in_frame(document, pcontext, drawings);
+   string_array_base namesBeyond;
+   leave_out_layers_beyond_budget(document, places, drawings, namesBeyond);
    // The canvas's shrunk copy of the frame reads the rows drawn into the frame again at once.
    const frame_rows_read eread =
       m_imagewrap.handle() >= 1 && zel2d::image_store::shared().has_shrunk_copy(m_imagewrap.handle()) ? frame_rows_read::at_once : frame_rows_read::later;
-   const picture_budget & budget = document.budget();
-   string_array_base namesBeyond;
-   const auto tell_beyond_budget = [&]
+   for (layer_drawing & drawing : drawings)
    {
-      if (!namesBeyond.is_empty())
+      if (const auto itPlace = places.find(drawing.m_player); itPlace != places.end())
       {
-         m_show_error(beyond_budget_text(namesBeyond, budget));
+         drawing.m_player->offer_frame_place(m_ppicture, static_cast<int>(itPlace->second.left), static_cast<int>(itPlace->second.top), eread);
       }
-   };
-   pointer_array<app_layer> layers = document.get_layers();
-   for (auto & player : layers)
+   }
+   draw_side_by_side(drawings, pcontext);
+   let_others_drop_redraw_caches(document, drawings);
+   const bool bDrawn = finish_drawings(drawings);
+   if (!namesBeyond.is_empty())
    {
-      bFailed = false;
+      m_show_error(beyond_budget_text(namesBeyond, document.budget()));
+   }
+   return bDrawn;
+}
+
+// The visible layers that do not show what they would be drawn from now, index 0 first, each
+// with its box fills left out when it is a screen layer other than `pcurrentOnly`. A layer that
+// failed is tried again only once its settings changed (a value committed again unchanged, or the
+// panels' refresh, change nothing), so that its error is told once.
+std::vector<frame_builder::layer_drawing> frame_builder::layers_to_draw(project & document, const base_run_numbers_map & numbers,
+                                                                        const app_layer * pcurrentOnly)
+{
+   std::vector<layer_drawing> drawings;
+   for (const pointer<app_layer> & player : document.get_layers())
+   {
       if (player->is_hidden())
       {
          continue;
       }
-      boxes_layer * pboxesDimmed = nullptr;
-      if (bOnlyCurrent && player != pcurrent && player->get_layer_type() == e_layer_boxes)
+      layer_drawing drawing;
+      drawing.m_player = player.get();
+      if (pcurrentOnly != nullptr && player.get() != pcurrentOnly && player->get_layer_type() == e_layer_boxes)
       {
-         pboxesDimmed = dynamic_cast<boxes_layer *>(player.get());
+         drawing.m_pboxesDimmed = dynamic_cast<boxes_layer *>(player.get());
       }
-      const drawn_inputs inputs = inputs_of(*player, numbers, pboxesDimmed != nullptr);
-      if (player->get_drawn_inputs() == inputs && !player->is_beyond_budget())
+      drawing.m_inputs = inputs_of(*player, numbers, drawing.m_pboxesDimmed != nullptr);
+      if (player->get_drawn_inputs() == drawing.m_inputs && !player->is_beyond_budget())
       {
          continue;
       }
-      // A layer that failed is tried again only once its settings changed (a value committed
-      // again unchanged, or the panels' refresh, change nothing), so that its error is told once.
       if (player->has_failed_to_draw() && player->settings_failed() == settings_of(*player))
       {
-         player->mark_drawn(inputs);
+         player->mark_drawn(drawing.m_inputs);
          continue;
       }
-      const auto itPlace = places.find(player.get());
-      const bool bInFrame = itPlace != places.end();
-      if (!fits_in_budget(document, *player, bInFrame ? 0 : player->offscreen_bytes_needed()))
+      drawing.dim();
+      drawings.push_back(std::move(drawing));
+   }
+   return drawings;
+}
+
+// A layer whose picture would take the document's pictures beyond their budget, with the pictures
+// of the layers drawn before it, even once the pictures kept only to draw faster are let go, draws
+// nothing, and is named in `namesBeyond`.
+void frame_builder::leave_out_layers_beyond_budget(project & document, const places_in_frame & places, std::vector<layer_drawing> & drawings,
+                                                   string_array_base & namesBeyond)
+{
+   std::int64_t iDrawnBefore = 0;
+   std::erase_if(drawings, [&](layer_drawing & drawing)
+   {
+      app_layer & layer = *drawing.m_player;
+      const std::int64_t iNeeded = places.contains(&layer) ? 0 : layer.offscreen_bytes_needed();
+      if (!fits_in_budget(document, layer, iDrawnBefore + iNeeded))
       {
-         leave_out_beyond_budget(*player, inputs, namesBeyond);
-         continue;
+         drawing.undim();
+         leave_out_beyond_budget(layer, drawing.m_inputs, namesBeyond);
+         return true;
       }
-      player->set_beyond_budget(false);
-      const int iDrawBoxes = pboxesDimmed ? std::exchange(pboxesDimmed->DrawBoxes, 0) : 0;
-      if (bInFrame)
+      layer.set_beyond_budget(false);
+      iDrawnBefore += iNeeded - layer.offscreen_bytes();
+      return false;
+   });
+}
+
+// Screen layers draw side by side on the worker pool, each with a drawing context of its own;
+// pictures draw first, one after the other, on this thread. What a drawing reports is kept for
+// `finish_drawings`, and the marks that layers set are held until then: a worker tells the user
+// and the screen nothing. A context that tells a listener of every text drawn has every layer
+// drawn on this thread, in order.
+void frame_builder::draw_side_by_side(std::vector<layer_drawing> & drawings, zel2d::context * pcontext)
+{
+   const auto draw = [](layer_drawing & drawing, zel2d::context * pcontextDrawing)
+   {
+      drawing.m_player->hold_changes();
+      draw_layer(*drawing.m_player, pcontextDrawing, [&drawing](scoped_string_base strMessage) { drawing.m_errors.emplace_back(strMessage); });
+      drawing.m_player->withdraw_frame_place();
+   };
+   const bool bInOrder = pcontext != nullptr && pcontext->get_text_listener();
+   std::vector<layer_drawing *> beside;
+   for (layer_drawing & drawing : drawings)
+   {
+      if (bInOrder || drawing.m_player->get_layer_type() != e_layer_boxes)
       {
-         player->offer_frame_place(m_ppicture, static_cast<int>(itPlace->second.left), static_cast<int>(itPlace->second.top), eread);
-      }
-      draw_layer(*player, pcontext, on_error);
-      player->withdraw_frame_place();
-      if (pboxesDimmed)
-      {
-         pboxesDimmed->DrawBoxes = iDrawBoxes;
-      }
-      if (!bFailed)
-      {
-         player->mark_drawn(inputs);
-         player->set_settings_failed({});
-         continue;
-      }
-      // A failed layer shows nothing rather than a picture that no longer matches it. One that
-      // changed itself on failing (a path switched off) is drawn again.
-      player->resetOffscreen();
-      if (player->has_changed())
-      {
-         player->forget_drawn_inputs();
+         draw(drawing, pcontext);
       }
       else
       {
-         player->mark_drawn(inputs);
-         player->set_settings_failed(settings_of(*player));
+         beside.push_back(&drawing);
       }
-      tell_beyond_budget();
-      return false;
    }
-   tell_beyond_budget();
-   return true;
+   const pointer<zel2d::font_sink> pfonts = pcontext != nullptr ? pcontext->get_font_sink() : pointer<zel2d::font_sink>();
+   m_ppool->for_each(beside.size(), [&](std::size_t i)
+   {
+      const pointer<zel2d::context> pcontextOwn = make_pointer<zel2d::context>();
+      pcontextOwn->set_font_sink(pfonts);
+      draw(*beside[i], pcontextOwn.get());
+   });
+}
+
+// The current layer may have kept what it draws over its box fills, to fill them again faster:
+// the other layers then let go of theirs, as only one layer keeps such a picture.
+void frame_builder::let_others_drop_redraw_caches(project & document, const std::vector<layer_drawing> & drawings)
+{
+   const pointer<app_layer> pcurrent = document.current_layer();
+   const auto is_current = [&](const layer_drawing & drawing) { return drawing.m_player == pcurrent.get(); };
+   if (!pcurrent || !pcurrent->holds_redraw_cache() || std::none_of(drawings.begin(), drawings.end(), is_current))
+   {
+      return;
+   }
+   for (const pointer<app_layer> & player : document.get_layers())
+   {
+      if (player != pcurrent)
+      {
+         player->drop_redraw_cache();
+      }
+   }
+}
+
+// Back on the asking thread, in layer order: each layer's marks are given, and what it reported is
+// told. A layer that failed shows nothing rather than a picture that no longer matches it; one
+// that changed itself on failing (a path switched off) is drawn again, any other only once its
+// settings change. False when a layer failed.
+bool frame_builder::finish_drawings(std::vector<layer_drawing> & drawings)
+{
+   bool bDrawn = true;
+   for (layer_drawing & drawing : drawings)
+   {
+      app_layer & layer = *drawing.m_player;
+      drawing.undim();
+      layer.release_changes();
+      for (const string_base & strError : drawing.m_errors)
+      {
+         m_show_error(strError);
+      }
+      if (drawing.m_errors.empty())
+      {
+         layer.mark_drawn(drawing.m_inputs);
+         layer.set_settings_failed({});
+         continue;
+      }
+      bDrawn = false;
+      layer.resetOffscreen();
+      if (layer.has_changed())
+      {
+         layer.forget_drawn_inputs();
+      }
+      else
+      {
+         layer.mark_drawn(drawing.m_inputs);
+         layer.set_settings_failed(settings_of(layer));
+      }
+   }
+   return bDrawn;
 }
 
 bool frame_builder::compose(project & document, zel2d::context * pcontext, PSDSaver * ppsd)
@@ -440,27 +557,70 @@ bool frame_builder::compose_into_copy_only(const image::image & frame, const std
    return true;
 }
 
-frame_builder::places_in_frame frame_builder::settle_pictures_in_frame(project & document, zel2d::context * pcontext)
+frame_builder::places_in_frame frame_builder::settle_pictures_in_frame(project & document, zel2d::context * pcontext,
+                                                                      const std::vector<layer_drawing> & drawings)
 {
    places_in_frame places;
    if (!is_refused(document) && make_frame_for_places(document))
    {
       places = places_of_layers(document, *m_ppicture, raster_label_area_to_come(document, pcontext));
    }
-   // Frame pixels left to make are made from the layers as they were: before a picture takes a
-   // place there that it did not hold.
+   // Only a layer whose picture is made anew in this build writes into a place it did not hold;
+   // the others keep their pictures where they are, or in memory of their own when their place
+   // went, until the screen is idle (`put_pictures_in_place`): a drag moves no picture to and fro.
+   std::unordered_set<const app_layer *> drawnAnew;
+   for (const layer_drawing & drawing : drawings)
+   {
+      if (drawing.m_player->draws_anew())
+      {
+         drawnAnew.insert(drawing.m_player);
+      }
+   }
+   make_pending_pixels_under(places, drawnAnew);
+   move_pictures_in_frame(document, places, drawnAnew);
+   return places;
+}
+
+// Frame pixels left to make are made from the layers as they were: before a picture takes a place
+// there that it did not hold.
+void frame_builder::make_pending_pixels_under(const places_in_frame & places, const std::unordered_set<const app_layer *> & taking)
+{
    for (const auto & [player, place] : places)
    {
       const pointer<image::image> pimage = player->get_offscreen();
       const bool bHeld = pimage && pimage->holder() == m_ppicture.get() && place_of(*pimage) == place;
-      if (!bHeld && !place.intersection(m_areaPending).is_empty())
+      if (!bHeld && taking.contains(player) && !place.intersection(m_areaPending).is_empty())
       {
          make_pending_pixels();
-         break;
+         return;
       }
    }
-   move_pictures_in_frame(document, places);
-   return places;
+}
+
+void frame_builder::put_pictures_in_place(project & document, zel2d::context * pcontext)
+{
+   if (is_refused(document) || !m_ppicture || m_ppicture->width() != document.get_paper_width() ||
+       m_ppicture->height() != document.get_paper_height())
+   {
+      return;
+   }
+   const places_in_frame places = places_of_layers(document, *m_ppicture, raster_label_area_to_come(document, pcontext));
+   std::vector<app_layer *> taking;
+   for (const pointer<app_layer> & player : document.get_layers())
+   {
+      const pointer<image::image> pimage = player->get_offscreen();
+      const auto itPlace = places.find(player.get());
+      if (pimage && pimage->holder() == nullptr && itPlace != places.end() && fits_place(*pimage, itPlace->second))
+      {
+         taking.push_back(player.get());
+      }
+   }
+   make_pending_pixels_under(places, {taking.begin(), taking.end()});
+   for (app_layer * player : taking)
+   {
+      const frame_area & place = places.at(player);
+      player->move_offscreen_in_frame(m_ppicture, static_cast<int>(place.left), static_cast<int>(place.top));
+   }
 }
 
 bool frame_builder::make_frame_for_places(project & document)
@@ -484,10 +644,11 @@ bool frame_builder::make_frame_for_places(project & document)
 }
 
 // The pictures in the frame whose layer has no place there now, or another one, move out, or to
-// the new place. Those whose old place meets another layer's place go out first, so that no
-// picture is moved over pixels still to be moved; the rest move straight to their new place.
-// Pictures of memory of their own whose layer has a place go there last.
-void frame_builder::move_pictures_in_frame(project & document, const places_in_frame & places)
+// the new place when their layer is drawn anew in this build (which writes there anyway). Those
+// whose old place meets another layer's place go out first, so that no picture is moved over
+// pixels still to be moved; the rest move straight to their new place.
+void frame_builder::move_pictures_in_frame(project & document, const places_in_frame & places,
+                                           const std::unordered_set<const app_layer *> & drawnAnew)
 {
    const auto meets_another_place = [&places](const app_layer * player, const frame_area & area)
    {
@@ -507,8 +668,8 @@ void frame_builder::move_pictures_in_frame(project & document, const places_in_f
       {
          continue;
       }
-      const bool bMovesInFrame = bInThisFrame && itPlace != places.end() && fits_place(*pimage, itPlace->second) &&
-                                 !meets_another_place(player.get(), place_of(*pimage));
+      const bool bMovesInFrame = bInThisFrame && itPlace != places.end() && drawnAnew.contains(player.get()) &&
+                                 fits_place(*pimage, itPlace->second) && !meets_another_place(player.get(), place_of(*pimage));
       if (bMovesInFrame)
       {
          moving.push_back(player.get());
@@ -522,18 +683,6 @@ void frame_builder::move_pictures_in_frame(project & document, const places_in_f
    {
       const frame_area & place = places.at(player);
       player->move_offscreen_in_frame(m_ppicture, static_cast<int>(place.left), static_cast<int>(place.top));
-   }
-   // A picture in memory of its own whose layer now makes its part of the frame alone (the raster
-   // was made anew, the layer it touched moved away) goes there too and gives its memory back, as
-   // in a document opened afresh; after the moves, as its place may lie where pictures moved from.
-   for (const pointer<app_layer> & player : document.get_layers())
-   {
-      const pointer<image::image> pimage = player->get_offscreen();
-      const auto itPlace = places.find(player.get());
-      if (pimage && pimage->holder() == nullptr && itPlace != places.end() && fits_place(*pimage, itPlace->second))
-      {
-         player->move_offscreen_in_frame(m_ppicture, static_cast<int>(itPlace->second.left), static_cast<int>(itPlace->second.top));
-      }
    }
 }
 

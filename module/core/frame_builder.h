@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/forward.h"
 #include "core/frame_composer.h"
 #include "document/ImageWrap.h"
 #include "document/picture_budget.h"
+#include "document/project.h"
 #include "orvo/geometry.h"
 #include "orvo/image.h"
 #include "orvo/pointer.h"
@@ -17,6 +19,11 @@
 namespace zel2d
 {
 class context;
+}
+
+namespace parallel
+{
+class worker_pool;
 }
 
 namespace Tarvossa_BrisvanePro
@@ -39,9 +46,10 @@ public:
    // from now, index 0 first; with `bOnlyCurrent` the screen layers other than the current one
    // are drawn without box fills. A layer whose picture would take the document's pictures beyond
    // their budget, even once the pictures kept only to draw faster are let go, draws nothing (and
-   // is tried again in later builds, for when there is room); the user is told once. False when
-   // a layer reported an error: that layer draws nothing, is not drawn again until it changes,
-   // and the remaining layers are left for the next build.
+   // is tried again in later builds, for when there is room); the user is told once. Screen
+   // layers are drawn side by side on the worker pool (see `set_worker_pool`); what they report is
+   // told here, in layer order. False when a layer reported an error: that layer draws nothing and
+   // is not drawn again until it changes; the others are drawn.
    bool build(project & document, zel2d::context * pcontext, bool bOnlyCurrent);
 
    // Composes the visible layers' pictures (index 0 at the bottom) and the raster label into the
@@ -49,6 +57,15 @@ public:
    // when no frame of the raster's size can be made: no frame is shown, and the user is told once
    // for that size.
    bool compose(project & document, zel2d::context * pcontext, PSDSaver * ppsd = nullptr);
+
+   // For an idle moment: the pictures kept in memory of their own although their layer makes its
+   // part of the frame alone (a layer dragged there, which a build does not draw anew) go to
+   // their place in the frame's rows and give their memory back, as in a document opened afresh.
+   void put_pictures_in_place(project & document, zel2d::context * pcontext);
+
+   // Layers draw side by side on `pool` from now on (on the process's own pool at first); a pool
+   // of one draws them one after the other.
+   void set_worker_pool(parallel::worker_pool & pool) noexcept { m_ppool = &pool; }
 
    // Whether a frame must be composed although nothing changed: none is shown, and the raster's
    // size was not refused.
@@ -75,13 +92,24 @@ public:
    using places_in_frame = std::unordered_map<const app_layer *, frame_area>;
 
 private:
+   struct layer_drawing;
+
+   std::vector<layer_drawing> layers_to_draw(project & document, const base_run_numbers_map & numbers, const app_layer * pcurrentOnly);
+   void leave_out_layers_beyond_budget(project & document, const places_in_frame & places, std::vector<layer_drawing> & drawings,
+                                       string_array_base & namesBeyond);
+   void draw_side_by_side(std::vector<layer_drawing> & drawings, zel2d::context * pcontext);
+   void let_others_drop_redraw_caches(project & document, const std::vector<layer_drawing> & drawings);
+   bool finish_drawings(std::vector<layer_drawing> & drawings);
    // Makes the frame at the raster's size before the layers are drawn, finds where their pictures
    // can lie in its rows, and moves there, or out, the pictures that lie there already. No place
    // is found while no frame of the raster's size can be made.
-   places_in_frame settle_pictures_in_frame(project & document, zel2d::context * pcontext);
+   places_in_frame settle_pictures_in_frame(project & document, zel2d::context * pcontext, const std::vector<layer_drawing> & drawings);
+   // Makes the frame pixels left to make when one of the `taking` layers takes a place that it did
+   // not hold and that they lie in.
+   void make_pending_pixels_under(const places_in_frame & places, const std::unordered_set<const app_layer *> & taking);
    // The frame at the raster's size; false when none can be made (the composition tells why).
    bool make_frame_for_places(project & document);
-   void move_pictures_in_frame(project & document, const places_in_frame & places);
+   void move_pictures_in_frame(project & document, const places_in_frame & places, const std::unordered_set<const app_layer *> & drawnAnew);
    // Every layer's picture that lies in the frame goes back into memory of its own.
    void take_pictures_out_of_frame(project & document);
    // Counts the frame at the document's raster size in its budget.
@@ -98,6 +126,7 @@ private:
    void forget_pending();
 
    error_reporter m_show_error;
+   parallel::worker_pool * m_ppool;
    pointer<image::image> m_ppicture;
    ImageWrap m_imagewrap;
    frame_composer m_composer;

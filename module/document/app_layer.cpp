@@ -114,6 +114,16 @@ void app_layer::change(layer_change echange, const function<void()> & edit)
    edit();
 }
 
+void app_layer::release_changes()
+{
+   const layer_change echanges = m_oechangesHeld.value_or(layer_change{});
+   m_oechangesHeld.reset();
+   if (echanges != layer_change{})
+   {
+      mark(echanges);
+   }
+}
+
 // A change of the look has the layer drawn whole, whatever else changed: it alone moves the look
 // revision on, so that the revision apart from the colours' (the shape) moves too.
 void app_layer::mark(layer_change echanges)

@@ -106,6 +106,9 @@ public:
    virtual property_set get_all_parameters() const = 0;
    // Draws the layer into its offscreen image, reporting failures through `on_error`.
    virtual void build_frame(zel2d::context * pcontext, const error_callback & on_error) = 0;
+   // Whether `build_frame` now makes the picture anew (taking a place offered in the frame),
+   // rather than drawing again part of the picture the layer has, wherever it lies.
+   virtual bool draws_anew() const { return true; }
    // A new layer equal to this one in its settings.
    virtual pointer<app_layer> clone() const = 0;
    // Bytes of the offscreen picture that drawing the layer makes; 0 when it draws nothing.
@@ -123,6 +126,10 @@ public:
    // Runs `edit`, which changes the layer, then marks the layer changed once, as `echange` and as
    // whatever the layer's own setters marked meanwhile. An edit within an edit is part of it.
    void change(layer_change echange, const function<void()> & edit);
+   // Marks the layer sets from now on are held, and given at once by `release_changes`, on the
+   // thread that calls it: a layer drawn on a worker thread tells the controller nothing from there.
+   void hold_changes() noexcept { m_oechangesHeld = layer_change{}; }
+   void release_changes();
    // Counts the changes of the layer's look: a thumbnail of it is drawn again when it moved on.
    unsigned long long look_revision() const noexcept { return m_iLookRevision; }
    // Counts the changes of the layer's colours alone, which `look_revision` counts as well.
@@ -208,6 +215,7 @@ public:
    void resetOffscreen() noexcept;
    // Lets go of the pictures kept only to draw the layer again faster; the next drawing is whole.
    virtual void drop_redraw_cache() noexcept {}
+   virtual bool holds_redraw_cache() const noexcept { return false; }
    pointer<image::image> get_offscreen() const { return m_pimageOffscreen; }
    // Uploads the offscreen image into the layer's drawing-library image and returns that.
    ImageWrap * get_zel2d_image(zel2d::context * pcontext);

@@ -61,9 +61,12 @@ public:
    void apply_parameter_by_name(scoped_string_base strKey, scoped_string_base strValue) override;
    property_set get_all_parameters() const override;
    void build_frame(zel2d::context * pcontext, const error_callback & on_error) override;
+   bool draws_anew() const override;
    pointer<app_layer> clone() const override;
    std::int64_t picture_bytes() const override;
    void drop_redraw_cache() noexcept override;
+   // The overlay kept to fill the boxes again under it.
+   bool holds_redraw_cache() const noexcept override { return m_pimageOverlay != nullptr; }
 
    // Whether the whole grid stays within `max_pixel_count` pixels: the largest layer that the
    // text reader takes back.
@@ -218,12 +221,15 @@ private:
       bool has_shape_of(const drawn_look & look) const;
    };
    drawn_look current_look() const;
+   // Whether the layer only moved since the picture showing `look` was drawn: only its corner
+   // labels are drawn again.
+   bool has_only_moved(const drawn_look & look) const { return has_moved() && m_odrawnlook == look; }
    // Whether the picture can be made by filling the boxes again under the kept overlay.
    bool can_refill(const drawn_look & look) const;
    // Whether a whole drawing of the layer keeps what it draws over the box fills.
    bool should_keep_overlay() const;
-   // The overlay kept for the picture just drawn over its transparent start, which every other
-   // layer of the document lets go of; false when the memory budget has no room for it.
+   // The overlay kept for the picture just drawn over its transparent start (the frame build then
+   // has every other layer let go of theirs); false when the memory budget has no room for it.
    bool keep_overlay(const image::image & picture);
    // The corner labels, over what they cover kept for a layer that only moves next; `look` is what
    // the picture shows now.

@@ -154,7 +154,7 @@ void boxes_layer::build_frame(zel2d::context * pcontext, const error_callback & 
    // before drawing: a path failing on the way changes the layer, which must then be drawn
    // whole again.
    drawn_look look = current_look();
-   const bool bOnlyMoved = has_moved() && m_odrawnlook == look;
+   const bool bOnlyMoved = has_only_moved(look);
    const bool bCornersKept = m_odrawnlook.has_value();
    set_drawn_at_place();
    if (bOnlyMoved)
@@ -238,6 +238,12 @@ void boxes_layer::build_frame(zel2d::context * pcontext, const error_callback & 
    finish_with_corner_labels(pcontext, look);
 }
 
+bool boxes_layer::draws_anew() const
+{
+   const drawn_look look = current_look();
+   return get_full_width() > 0 && get_full_height() > 0 && !has_only_moved(look) && !(boxes_cover_picture() && can_refill(look));
+}
+
 boxes_layer::drawn_look boxes_layer::current_look() const
 {
    return {m_pimageOffscreen.get(), look_revision() - m_iColoursRevision, m_iColoursRevision, calculate_base_path_index(true),
@@ -288,13 +294,6 @@ bool boxes_layer::keep_overlay(const image::image & picture)
       std::copy_n(picture.row(y), picture.width(), m_pimageOverlay->row(y));
    }
    count_pictures();
-   for (const pointer<app_layer> & player : get_document()->get_layers())
-   {
-      if (player.get() != this)
-      {
-         player->drop_redraw_cache();
-      }
-   }
    return true;
 }
 

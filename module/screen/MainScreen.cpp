@@ -411,6 +411,11 @@ bool MainScreen::is_asking_to_quit() const
    });
 }
 
+void MainScreen::on_window_idle()
+{
+   get_global()->put_pictures_in_place();
+}
+
 void MainScreen::on_close()
 {
    // A second close request (the close box again, Alt+F4) while the question is open leaves that

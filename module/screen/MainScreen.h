@@ -62,6 +62,8 @@ public:
    void draw_contents(zel2d::context * pcontext) override;
    // Asks "Quit" / "Are you sure ?"; "Yes" quits the application.
    void on_close() override;
+   // The layers' pictures kept out of the frame while the user edited go back into it.
+   void on_window_idle() override;
    bool is_asking_to_quit() const;
 
    // The focus of tool-window fields.

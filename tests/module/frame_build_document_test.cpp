@@ -157,6 +157,7 @@ protected:
 constexpr std::uint32_t red_pixel = 0xFFFF0000;
 constexpr std::uint32_t blue_pixel = 0xFF0000FF;
 
+// The layers are drawn side by side: the others are drawn, but the export waits for the next draw.
 TEST_F(document_frames, AFailingSecondLayerOfThreeStopsTheDrawAndTheNextDrawCatchesUp)
 {
    add_screen("Bottom", 2, 0, 0);
@@ -178,8 +179,7 @@ TEST_F(document_frames, AFailingSecondLayerOfThreeStopsTheDrawAndTheNextDrawCatc
    const std::vector<zelui::MessageDialog *> boxes = error_boxes();
    ASSERT_EQ(boxes.size(), 1u);
    EXPECT_EQ(boxes[0]->message(), "Some panels consume more pixels then limit used.");
-   EXPECT_EQ(ptop->get_offscreen()->pixel(5, 5), red_pixel);
-   EXPECT_EQ(frame_pixel(70, 65), red_pixel);
+   EXPECT_EQ(ptop->get_offscreen()->pixel(5, 5), blue_pixel);
    EXPECT_FALSE(std::filesystem::exists(m_folder / "wall.png"));
 
    // The failing path switched itself off: the next draw builds every layer, composes and writes
@@ -492,8 +492,8 @@ TEST_F(document_frames, ARasterLabelTypedAtTheRasterSizeSitsInTheCornerAsWhenOpe
 }
 
 // A screen layer whose columns or rows go to 0 shows nothing: no picture counts in the budget any
-// longer, the picture that overlapped it moves into the frame, and a PSD export holds what the
-// project opened afresh exports.
+// longer, the picture that overlapped it moves into the frame once the screen is idle, and a PSD
+// export holds what the project opened afresh exports.
 TEST_F(document_frames, AScreenLayerOfNoColumnsOrRowsLeavesTheFrameAndThePsdAsWhenOpenedAfresh)
 {
    for (int boxes_layer::*pfield : {&boxes_layer::Columns, &boxes_layer::Rows})
@@ -508,6 +508,7 @@ TEST_F(document_frames, AScreenLayerOfNoColumnsOrRowsLeavesTheFrameAndThePsdAsWh
       request_export(m_folder / "wall.psd", "PSD Document", "*.psd");
       ASSERT_TRUE(build());
       EXPECT_FALSE(pwall->get_offscreen());
+      m_pscreen->on_window_idle();
       EXPECT_EQ(document().budget().in_use(), iInUse - 60 * 20 * 4 - 30 * 10 * 4);
 
       std::unique_ptr<opened_afresh> pafresh = saved_and_opened_afresh();
@@ -551,9 +552,11 @@ TEST_F(document_frames, APictureKeptToRedrawFasterGoesBeforeALayerIsLeftOutOfThe
    EXPECT_TRUE(same_pixels(*m_pglobal->frame().picture(), saved_and_opened_afresh()->frame()));
 }
 
-// A layer that alone makes its part of the raster takes no memory of its own, whatever edit left
-// it alone: a raster made larger, a layer dragged onto it and away again, a layer under it grown.
-// The budget then counts what it counts for the document opened afresh.
+// A layer that alone makes its part of the raster takes no memory of its own once the screen is
+// idle, whatever edit left it alone: a raster made larger, a layer dragged onto it and away again,
+// a layer under it grown. The budget then counts what it counts for the document opened afresh.
+// Until then a picture that left the frame stays in memory of its own, so that the steps of a
+// drag copy no picture to and fro.
 TEST_F(document_frames, LayersLeftAloneByAnEditTakeNoMemoryOfTheirOwn)
 {
    pointer<boxes_layer> pleft = add_screen("Left", 2, 0, 0);
@@ -574,6 +577,7 @@ TEST_F(document_frames, LayersLeftAloneByAnEditTakeNoMemoryOfTheirOwn)
    document().set_paper_size(160, 100);
    m_pglobal->set_changed();
    ASSERT_TRUE(build());
+   m_pscreen->on_window_idle();
    expect_alone("the raster grew");
 
    pright->set_offset_x(30);
@@ -582,11 +586,14 @@ TEST_F(document_frames, LayersLeftAloneByAnEditTakeNoMemoryOfTheirOwn)
    EXPECT_EQ(pleft->offscreen_bytes(), 40 * 20 * 4);
    pright->set_offset_x(60);
    ASSERT_TRUE(build());
+   EXPECT_EQ(pright->offscreen_bytes(), 40 * 20 * 4) << "apart again, before the screen is idle";
+   m_pscreen->on_window_idle();
    expect_alone("the layers were dragged apart");
 
    pleft->Columns = 3;
    pleft->set_changed();
    ASSERT_TRUE(build());
+   m_pscreen->on_window_idle();
    expect_alone("the layer under the others grew");
    EXPECT_TRUE(same_pixels(*m_pglobal->frame().picture(), saved_and_opened_afresh()->frame()));
 }

@@ -1,7 +1,9 @@
 // A frame built again after an edit, keeping the pictures of the layers the edit did not touch and
 // composing only what changed, must equal, pixel for pixel, a frame built whole from the same
-// document. Two root screens take the same random edits; one builds as the program does, the
-// other draws every layer and composes the whole frame after each edit.
+// document. Two root screens take the same random edits; one builds as the program does, its
+// layers drawn side by side on the worker pool, the other draws every layer, one after another on
+// the asking thread, and composes the whole frame after each edit. These tests also run under
+// ThreadSanitizer.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "draw_current_only_box.h"
 #include "orvo/file_system.h"
 #include "orvo/payload.h"
+#include "orvo/worker_pool.h"
 #include "panels/LayerList.h"
 #include "panels/RightPanel.h"
 #include "root_screen_fixture.h"
@@ -134,6 +137,16 @@ public:
 
    // Draws as the canvas does, until nothing more is pending.
    void build() const { m_draws.build_settled(global()); }
+
+   // Its layers are drawn one after another on the asking thread from now on.
+   void draw_one_layer_at_a_time() const
+   {
+      static parallel::worker_pool s_one(1);
+      global().frame().set_worker_pool(s_one);
+   }
+
+   // The screen has been idle a while.
+   void idle() const { m_pscreen->on_window_idle(); }
 
    // Every layer drawn and the whole frame composed, as though nothing had been drawn before. A
    // failed build has the panels write back what they show, which may change the document: the
@@ -371,13 +384,14 @@ std::string apply_random_edit(screen_under_test & screen, std::mt19937 & random)
 
 // One edit of where layers lie and how they show: a layer nudged a few pixels (touching,
 // overlapping or leaving the others), hidden or shown, turned or not, a translucent box colour,
-// the raster label over the walls, or any edit of `apply_random_edit`.
+// the raster label over the walls, an idle moment that puts pictures back in their places in the
+// frame, or any edit of `apply_random_edit`.
 std::string apply_random_placement_edit(screen_under_test & screen, std::mt19937 & random)
 {
    project & document = screen.document();
    const long long iCount = document.get_layers_count();
    pointer<app_layer> player = iCount > 0 ? document.get_layer(random() % iCount) : nullptr;
-   switch (random_int(random, 0, 6))
+   switch (random_int(random, 0, 7))
    {
    case 0:
    case 1:
@@ -413,6 +427,9 @@ std::string apply_random_placement_edit(screen_under_test & screen, std::mt19937
       document.m_iRasterLabelY = random_int(random, 0, 140);
       screen.global().set_changed();
       return "raster label";
+   case 6:
+      screen.idle();
+      return "idle";
    default:
       return apply_random_edit(screen, random);
    }
@@ -430,6 +447,7 @@ public:
       : m_edited(edited), m_whole(whole), m_randomEdited(static_cast<std::uint32_t>(iSequence)),
         m_randomWhole(static_cast<std::uint32_t>(iSequence))
    {
+      m_whole.draw_one_layer_at_a_time();
    }
 
    void apply(edit_function edit)
