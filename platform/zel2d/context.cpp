@@ -241,7 +241,7 @@ struct context::implementation
          return laidout;
       }
       cairo_scaled_font_extents(pfont, &laidout.m_fontextents);
-      laidout.m_measure = glyph_cache::shared().lay_out(pfont, text, m_glyphs);
+      laidout.m_measure = glyph_cache::of_this_thread().lay_out(pfont, text, m_glyphs);
       return laidout;
    }
 
@@ -400,7 +400,7 @@ struct context::implementation
       }
       if (ptarget != nullptr)
       {
-         glyph_cache::shared().composite(cairo_get_scaled_font(m_pcairo), m_glyphs,
+         glyph_cache::of_this_thread().composite(cairo_get_scaled_font(m_pcairo), m_glyphs,
                                          m_writer.solid_image(m_state.m_colorFill), ptarget);
          cairo_surface_mark_dirty(m_pgraphics->surface());
          return;

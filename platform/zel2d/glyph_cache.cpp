@@ -17,19 +17,15 @@ constexpr std::size_t fonts_kept = 32;
 
 } // namespace
 
-glyph_cache & glyph_cache::shared()
+glyph_cache & glyph_cache::of_this_thread()
 {
-   static glyph_cache s_cache;
+   thread_local glyph_cache s_cache;
    return s_cache;
 }
 
 glyph_cache::~glyph_cache()
 {
    for (auto & pfont : m_fonts)
-   {
-      forget_font(*pfont);
-   }
-   for (auto & pfont : m_fontsLetGo)
    {
       forget_font(*pfont);
    }
@@ -67,15 +63,7 @@ glyph_cache::font_glyphs & glyph_cache::glyphs_of(cairo_scaled_font_t * pfont)
    }
    if (m_fonts.size() >= fonts_kept)
    {
-      // Glyphs of the font may be being blended on another thread: their images go once none is.
-      if (m_iFreezes == 0)
-      {
-         forget_font(*m_fonts.back());
-      }
-      else
-      {
-         m_fontsLetGo.push_back(std::move(m_fonts.back()));
-      }
+      forget_font(*m_fonts.back());
       m_fonts.pop_back();
    }
    auto pglyphs = std::make_unique<font_glyphs>();
@@ -131,7 +119,6 @@ const glyph_cache::glyph & glyph_cache::glyph_for(font_glyphs & font, char32_t c
 text_measure glyph_cache::lay_out(cairo_scaled_font_t * pfont, scoped_string_base text,
                                   std::vector<cairo_glyph_t> & glyphs)
 {
-   std::lock_guard lock(m_mutex);
    font_glyphs & font = glyphs_of(pfont);
    text_measure measure;
    glyphs.clear();
@@ -207,44 +194,28 @@ bool is_within_reach(const cairo_glyph_t & glyph)
 void glyph_cache::composite(cairo_scaled_font_t * pfont, const std::vector<cairo_glyph_t> & glyphs,
                             pixman_image_t * psource, pixman_image_t * ptarget)
 {
-   // The glyph images are found (and rendered on first use) under the lock, and blended outside
-   // it, so that contexts drawing side by side on several threads blend at the same time. The
-   // frozen cache lets no image go meanwhile, and fonts let go meanwhile wait until it thaws.
-   std::vector<pixman_glyph_t> positioned;
+   if (m_pimages == nullptr)
    {
-      std::lock_guard lock(m_mutex);
-      if (m_pimages == nullptr)
+      m_pimages = pixman_glyph_cache_create();
+   }
+   font_glyphs & font = glyphs_of(pfont);
+   pixman_glyph_cache_freeze(m_pimages);
+   m_positioned.clear();
+   for (const cairo_glyph_t & glyph : glyphs)
+   {
+      if (!is_within_reach(glyph))
       {
-         m_pimages = pixman_glyph_cache_create();
+         continue;
       }
-      font_glyphs & font = glyphs_of(pfont);
-      pixman_glyph_cache_freeze(m_pimages);
-      ++m_iFreezes;
-      positioned.reserve(glyphs.size());
-      for (const cairo_glyph_t & glyph : glyphs)
+      const void * pimage = glyph_image(font, glyph.index);
+      if (pimage != nullptr)
       {
-         if (!is_within_reach(glyph))
-         {
-            continue;
-         }
-         const void * pimage = glyph_image(font, glyph.index);
-         if (pimage != nullptr)
-         {
-            positioned.push_back({static_cast<int>(std::floor(glyph.x + 0.5)), static_cast<int>(std::floor(glyph.y + 0.5)), pimage});
-         }
+         m_positioned.push_back({static_cast<int>(std::floor(glyph.x + 0.5)), static_cast<int>(std::floor(glyph.y + 0.5)),
+                                 pimage});
       }
    }
-   pixman_composite_glyphs_no_mask(PIXMAN_OP_OVER, psource, ptarget, 0, 0, 0, 0, m_pimages, static_cast<int>(positioned.size()),
-                                   positioned.data());
-   std::lock_guard lock(m_mutex);
-   if (--m_iFreezes == 0)
-   {
-      for (auto & pfontLetGo : m_fontsLetGo)
-      {
-         forget_font(*pfontLetGo);
-      }
-      m_fontsLetGo.clear();
-   }
+   pixman_composite_glyphs_no_mask(PIXMAN_OP_OVER, psource, ptarget, 0, 0, 0, 0, m_pimages,
+                                   static_cast<int>(m_positioned.size()), m_positioned.data());
    pixman_glyph_cache_thaw(m_pimages);
 }
 

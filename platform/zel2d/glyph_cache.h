@@ -5,7 +5,6 @@
 #include <pixman.h>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -25,15 +24,17 @@ struct text_measure
    float m_fInkRight = 0.0f;
 };
 
-// Glyph indices and metrics of the characters met so far, per sized font, for the whole process:
-// text is laid out by lookups instead of asking the font again for every string. A character is
-// mapped to one glyph and advances the pen by that glyph's advance, as the library itself lays
-// out text, so measures and drawings agree with it exactly. Contexts on several threads share it:
-// lookups take turns, the blending of glyphs into different targets runs side by side.
+// Glyph indices and metrics of the characters met so far, per sized font: text is laid out by
+// lookups instead of asking the font again for every string. A character is mapped to one glyph
+// and advances the pen by that glyph's advance, as the library itself lays out text, so measures
+// and drawings agree with it exactly.
+//
+// Each thread has a cache of its own, so that contexts drawing side by side on several threads
+// never wait for one another; every thread lays out and renders a glyph alike.
 class glyph_cache
 {
 public:
-   static glyph_cache & shared();
+   static glyph_cache & of_this_thread();
    ~glyph_cache();
 
    // Lays out UTF-8 `text` in `pfont` with the pen starting at (0, 0): `glyphs` receives one
@@ -72,14 +73,10 @@ private:
    const void * glyph_image(font_glyphs & font, unsigned long ulIndex);
    void forget_font(font_glyphs & font);
 
-   std::mutex m_mutex;
    // Most recently used first; the oldest fonts are let go past a small number.
    std::vector<std::unique_ptr<font_glyphs>> m_fonts;
-   // Fonts let go while glyphs were being blended, whose images go when none is.
-   std::vector<std::unique_ptr<font_glyphs>> m_fontsLetGo;
    pixman_glyph_cache_t * m_pimages = nullptr;
-   // How many blends are under way; the image cache is frozen while any is.
-   int m_iFreezes = 0;
+   std::vector<pixman_glyph_t> m_positioned;
 };
 
 } // namespace zel2d

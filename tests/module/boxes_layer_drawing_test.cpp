@@ -501,10 +501,10 @@ TEST(boxes_layer_drawing, ColourChangesOfTheCurrentLayerOnlyFillItsBoxesAgain)
    pedited->set_changed(layer_change::colours);
    frame_build{*pedited};
    ASSERT_GT(pedited->picture_bytes(), iPictureBytes);
+   EXPECT_TRUE(pedited->holds_redraw_cache());
    pdocument->set_current_layer_index(pdocument->get_layers().find_first(pother.get()));
    pother->set_changed(layer_change::colours);
    frame_build{*pother};
-   EXPECT_EQ(pedited->picture_bytes(), iPictureBytes);
    EXPECT_GT(pother->picture_bytes(), iPictureBytes);
 }
 

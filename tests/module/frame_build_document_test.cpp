@@ -552,6 +552,25 @@ TEST_F(document_frames, APictureKeptToRedrawFasterGoesBeforeALayerIsLeftOutOfThe
    EXPECT_TRUE(same_pixels(*m_pglobal->frame().picture(), saved_and_opened_afresh()->frame()));
 }
 
+// Only the current layer keeps a picture to fill its boxes again faster: once another layer is
+// current and keeps one, drawn side by side with the rest, the first lets go of its own.
+TEST_F(document_frames, OnlyTheCurrentLayerKeepsAPictureToRedrawFaster)
+{
+   pointer<boxes_layer> pfirst = add_screen("First", 4, 0, 0);
+   pointer<boxes_layer> psecond = add_screen("Second", 4, 0, 10);
+   const std::int64_t iPicture = 80 * 20 * 4;
+   for (const pointer<boxes_layer> & pcurrent : {pfirst, psecond})
+   {
+      m_pscreen->setCurrentLayerTo(document().get_layers().find_first(pcurrent.get()), true);
+      build();
+      pcurrent->BoxColors.front() = color::color(10, 200, 30, 255);
+      pcurrent->set_changed(layer_change::colours);
+      build();
+      ASSERT_EQ(pcurrent->picture_bytes(), 2 * iPicture) << pcurrent->get_name().c_str();
+   }
+   EXPECT_EQ(pfirst->picture_bytes(), iPicture);
+}
+
 // A layer that alone makes its part of the raster takes no memory of its own once the screen is
 // idle, whatever edit left it alone: a raster made larger, a layer dragged onto it and away again,
 // a layer under it grown. The budget then counts what it counts for the document opened afresh.
