@@ -226,7 +226,15 @@ struct context::implementation
          return nullptr;
       }
       cairo_set_font_face(m_pcairo, current_face()->cairo_face());
-      cairo_set_font_size(m_pcairo, m_state.m_fFontSize);
+      // Setting the size lets the library's font go, and the next text makes it again through the
+      // library's one font map, which every thread's contexts take turns at: only a new size is set.
+      cairo_matrix_t matrix;
+      cairo_get_font_matrix(m_pcairo, &matrix);
+      const double dSize = m_state.m_fFontSize;
+      if (matrix.xx != dSize || matrix.yy != dSize || matrix.xy != 0.0 || matrix.yx != 0.0)
+      {
+         cairo_set_font_size(m_pcairo, dSize);
+      }
       return cairo_get_scaled_font(m_pcairo);
    }
 
