@@ -101,6 +101,9 @@ public:
    void _draw_boxes(zel2d::context * pcontext);
    void _draw_boxes_grid(zel2d::context * pcontext);
    void _draw_boxes_names(zel2d::context * pcontext);
+   // The cabinet names that reach the picture's rows from `iFirstRow` to `iEndRow` (excluded),
+   // drawn into those rows alone.
+   void draw_names_in_rows(zel2d::context * pcontext, int iFirstRow, int iEndRow);
    void _draw_circle(zel2d::context * pcontext);
    void _draw_dotted(zel2d::context * pcontext);
 

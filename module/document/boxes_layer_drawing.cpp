@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <new>
 
 #include "document/OffscreenDraw.h"
@@ -10,7 +11,9 @@
 #include "document/project.h"
 #include "orvo/image.h"
 #include "orvo/trace.h"
+#include "orvo/worker_pool.h"
 #include "zel2d/context.h"
+#include "zel2d/font_sink.h"
 
 namespace Tarvossa_BrisvanePro
 {
@@ -29,6 +32,8 @@ constexpr color::color g_colorNameBackground{255, 255, 255, 204};
 constexpr color::color g_colorNameText{0, 0, 0, 255};
 // A path's line points lie this share of a box from the box centre when both paths are shown.
 constexpr float g_fPathShift = 0.25f;
+// The fewest rows of a layer's picture that a band of cabinet names drawn on its own covers.
+constexpr int g_iNameBandRows = 96;
 
 void report(const app_layer::error_callback & on_error, scoped_string_base strMessage)
 {
@@ -956,26 +961,59 @@ void boxes_layer::fill_grid_bands(zel2d::context * pcontext)
 // Letters name the columns and numbers the rows; reversed, letters name the rows. Every name is
 // drawn at the layer's name size at its box centre, also where it is wider than its box: the user
 // chose the size. A name size of 0 switches the names off.
+// The names are drawn in bands of rows side by side on the worker pool, each band by a context of
+// its own that draws only into its rows, the names that may reach them in the same order as all of
+// them: every pixel takes the names over it as when they are drawn whole. A context that tells a
+// listener of every text drawn draws them whole, once each, in order.
 void boxes_layer::_draw_boxes_names(zel2d::context * pcontext)
 {
-   const int iSize = BoxesNamesFontSize;
-   if (iSize <= 0)
+   if (BoxesNamesFontSize <= 0)
    {
       return;
    }
+   parallel::worker_pool & pool = parallel::worker_pool::shared();
+   const int iHeight = get_offscreen()->height();
+   const bool bWhole = pcontext != nullptr && pcontext->get_text_listener();
+   const int iBands = bWhole ? 1 : std::clamp(iHeight / g_iNameBandRows, 1, static_cast<int>(pool.size()));
+   if (iBands == 1)
+   {
+      draw_names_in_rows(pcontext, 0, iHeight);
+      return;
+   }
+   const pointer<zel2d::font_sink> pfonts = pcontext != nullptr ? pcontext->get_font_sink() : pointer<zel2d::font_sink>();
+   pool.for_each(static_cast<std::size_t>(iBands), [&](std::size_t i)
+   {
+      const pointer<zel2d::context> pcontextBand = make_pointer<zel2d::context>();
+      pcontextBand->set_font_sink(pfonts);
+      const int iBand = static_cast<int>(i);
+      draw_names_in_rows(pcontextBand.get(), iHeight * iBand / iBands, iHeight * (iBand + 1) / iBands);
+   });
+}
+
+void boxes_layer::draw_names_in_rows(zel2d::context * pcontext, int iFirstRow, int iEndRow)
+{
+   const int iSize = BoxesNamesFontSize;
    OffscreenDraw offscreen(pcontext, get_offscreen().get());
+   const image::image & picture = *get_offscreen();
+   if (iFirstRow > 0 || iEndRow < picture.height())
+   {
+      pcontext->scissor(0.f, static_cast<float>(iFirstRow), static_cast<float>(picture.width()), static_cast<float>(iEndRow - iFirstRow));
+   }
    pcontext->set_fill_color(BoxesNamesColor);
    pcontext->set_font_size(static_cast<float>(iSize));
    pcontext->set_font_face(g_pszFont);
    pcontext->set_text_align(zel2d::align_center | zel2d::align_middle);
    const bool bReverse = BoxesNamesReverse != 0;
-   m_descriptionData.for_each_box(
+   // A name centred in its box reaches less than its size above and below the box's centre.
+   const int iReach = 2 * iSize + 2;
+   m_descriptionData.for_each_box_met(
       [&](float x1, float y1, float x2, float y2, std::uint16_t uColumn, std::uint16_t uRow, int) {
          const string_base strName = bReverse ? cabinet_name(uRow, uColumn) : cabinet_name(uColumn, uRow);
          pcontext->text((x1 + x2) * 0.5f, (y1 + y2) * 0.5f, strName);
          return false;
       },
-      &m_snakeData, false);
+      &m_snakeData, edges_overlapping_pixels(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()),
+      edges_overlapping_pixels(iFirstRow - iReach, iEndRow + iReach));
 }
 
 void boxes_layer::_draw_circle(zel2d::context * pcontext)
