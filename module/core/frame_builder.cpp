@@ -385,6 +385,13 @@ void frame_builder::draw_side_by_side(std::vector<layer_drawing> & drawings, zel
          beside.push_back(&drawing);
       }
    }
+   // A screen layer drawn alone (the one dragged or edited) is drawn here: handing it to another
+   // thread would only have this one wait for it.
+   if (beside.size() == 1)
+   {
+      draw(*beside.front(), pcontext);
+      return;
+   }
    const pointer<zel2d::font_sink> pfonts = pcontext != nullptr ? pcontext->get_font_sink() : pointer<zel2d::font_sink>();
    m_ppool->for_each(beside.size(), [&](std::size_t i)
    {
