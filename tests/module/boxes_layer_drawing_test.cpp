@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "address_space_limit.h"
+#include "bare_layer.h"
 #include "document/boxes_layer.h"
 #include "document/project.h"
 #include "orvo/image.h"
@@ -30,26 +31,6 @@ constexpr color::color grey{128, 128, 128, 255};
 std::uint32_t opaque(color::color color)
 {
    return 0xFF000000u | (std::uint32_t(color.m_uchR) << 16) | (std::uint32_t(color.m_uchG) << 8) | color.m_uchB;
-}
-
-// A grid of boxes with every drawer and label switched off.
-pointer<boxes_layer> bare_layer(int iColumns, int iRows, int iWidth = 100, int iHeight = 100)
-{
-   auto player = make_pointer<boxes_layer>();
-   player->initialize(nullptr);
-   player->apply_defaults();
-   player->Columns = iColumns;
-   player->Rows = iRows;
-   player->Width = iWidth;
-   player->Height = iHeight;
-   player->DrawBoxes = 0;
-   player->DrawGrid = 0;
-   player->DrawCircle = 0;
-   player->DrawScreenSize = 0;
-   player->DrawLayerName = 0;
-   player->DrawInfoLine = 0;
-   player->CornersMode = 0;
-   return player;
 }
 
 // Builds the layer's frame through a context that draws nowhere itself, keeping the texts the

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "bare_layer.h"
 #include "document/boxes_layer.h"
 #include "orvo/image.h"
 #include "orvo/worker_pool.h"
@@ -20,16 +21,7 @@ namespace
 // A layer of `iRows` rows of cabinets whose translucent names, larger than the cabinets, overlap.
 pointer<boxes_layer> named_layer(int iRows)
 {
-   auto player = make_pointer<boxes_layer>();
-   player->initialize(nullptr);
-   player->apply_defaults();
-   player->Columns = 9;
-   player->Rows = iRows;
-   player->Width = 24;
-   player->Height = 14;
-   player->DrawSnake = 0;
-   player->DrawPowerSnake = 0;
-   player->CornersMode = 0;
+   pointer<boxes_layer> player = bare_layer(9, iRows, 24, 14);
    player->DrawBoxesNames = 1;
    player->BoxesNamesFontSize = 37;
    player->BoxesNamesColor = color::color(20, 200, 240, 150);
