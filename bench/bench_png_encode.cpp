@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "orvo/image32.h"
 #include "orvo/image_service.h"
 #include "orvo/worker_pool.h"
+#include "median_reporter.h"
 #include "pixel_map.h"
 
 namespace
@@ -172,34 +172,6 @@ void BM_pillow_png_save(benchmark::State & state)
    g_sizes[iKind].dPillow = dBytes;
 }
 
-// The seconds of each benchmark for the summary lines: the median of the repetitions, or the time
-// of the one run without repetitions; never another statistic.
-class summary_reporter : public benchmark::ConsoleReporter
-{
-public:
-   void ReportRuns(const std::vector<Run> & runs) override
-   {
-      for (const Run & run : runs)
-      {
-         const bool bMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-         if (bMedian || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
-         {
-            m_seconds[run.run_name.str()] = run.GetAdjustedRealTime() / 1e3;
-         }
-      }
-      ConsoleReporter::ReportRuns(runs);
-   }
-
-   double seconds(const std::string & strName) const
-   {
-      const auto it = m_seconds.find(strName);
-      return it == m_seconds.end() ? 0 : it->second;
-   }
-
-private:
-   std::map<std::string, double> m_seconds;
-};
-
 } // namespace
 
 BENCHMARK(BM_png_encode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -210,15 +182,15 @@ int main(int argc, char ** argv)
 {
    benchmark::Initialize(&argc, argv);
    std::printf("cores this process may use: %u\n", parallel::usable_cores());
-   summary_reporter reporter;
+   median_reporter reporter;
    benchmark::RunSpecifiedBenchmarks(&reporter);
    for (int iKind = 0; iKind < picture_kinds; ++iKind)
    {
       const sizes & bytes = g_sizes[iKind];
       const std::string strArg = "/" + std::to_string(iKind);
-      const double dOurs = reporter.seconds("BM_png_encode" + strArg + "/iterations:5/real_time");
-      const double dPillow = reporter.seconds("BM_pillow_png_save" + strArg + "/iterations:2/manual_time");
-      const double dLibpng = reporter.seconds("BM_libpng_one_core" + strArg + "/iterations:2/real_time");
+      const double dOurs = reporter.seconds("BM_png_encode" + strArg);
+      const double dPillow = reporter.seconds("BM_pillow_png_save" + strArg);
+      const double dLibpng = reporter.seconds("BM_libpng_one_core" + strArg);
       if (dOurs > 0 && dPillow > 0 && bytes.dPillow > 0)
       {
          std::printf("%s: ours %.3f s, %.0f bytes; Pillow %.3f s, %.0f bytes; Pillow / ours time %.2f; ours / Pillow size %.3f\n",

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench_data_folder.h"
+#include "median_reporter.h"
 #include "core/Global.h"
 #include "document/image_layer.h"
 #include "document/project.h"
@@ -159,34 +160,6 @@ void BM_gzip_d_of_project(benchmark::State & state)
    time_command(state, "gzip -d -c '" + strGzip + "' > /dev/null");
 }
 
-// The median seconds of each benchmark (or the time of its one run without repetitions).
-class summary_reporter : public benchmark::ConsoleReporter
-{
-public:
-   void ReportRuns(const std::vector<Run> & runs) override
-   {
-      for (const Run & run : runs)
-      {
-         const bool bMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-         if (bMedian || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
-         {
-            const std::string strName = run.run_name.function_name + "/" + run.run_name.args;
-            m_seconds[strName] = run.GetAdjustedRealTime() / 1e3;
-         }
-      }
-      ConsoleReporter::ReportRuns(runs);
-   }
-
-   double seconds(const std::string & strFunction, int iLayers) const
-   {
-      const auto it = m_seconds.find(strFunction + "/layers:" + std::to_string(iLayers));
-      return it == m_seconds.end() ? 0 : it->second;
-   }
-
-private:
-   std::map<std::string, double> m_seconds;
-};
-
 constexpr int layer_counts[] = {30, 95};
 
 } // namespace
@@ -200,14 +173,14 @@ int main(int argc, char ** argv)
 {
    benchmark::Initialize(&argc, argv);
    std::printf("cores this process may use: %u\n", parallel::usable_cores());
-   summary_reporter reporter;
+   median_reporter reporter;
    benchmark::RunSpecifiedBenchmarks(&reporter);
    for (const int iLayers : layer_counts)
    {
-      const double dSave = reporter.seconds("BM_save_project", iLayers);
-      const double dDd = reporter.seconds("BM_dd_fsync_of_project", iLayers);
-      const double dOpen = reporter.seconds("BM_open_project", iLayers);
-      const double dGzip = reporter.seconds("BM_gzip_d_of_project", iLayers);
+      const double dSave = reporter.seconds("BM_save_project/layers:" + std::to_string(iLayers));
+      const double dDd = reporter.seconds("BM_dd_fsync_of_project/layers:" + std::to_string(iLayers));
+      const double dOpen = reporter.seconds("BM_open_project/layers:" + std::to_string(iLayers));
+      const double dGzip = reporter.seconds("BM_gzip_d_of_project/layers:" + std::to_string(iLayers));
       if (dSave > 0 && dDd > 0)
       {
          std::printf("%d picture layers, %.1f MB: save %.3f s; dd + fsync %.3f s; save / dd %.2f\n", iLayers,
