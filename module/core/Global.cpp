@@ -217,6 +217,16 @@ void Global::show_error(scoped_string_base strText) const
    pdialog->post_redraw();
 }
 
+bool Global::call_after(std::chrono::milliseconds delay, const function<void()> & call)
+{
+   user::interaction * pinteraction = main_window();
+   if (pinteraction)
+   {
+      pinteraction->call_after(delay, call);
+   }
+   return pinteraction != nullptr;
+}
+
 bool Global::defer_build_frame(bool bDocument, zel2d::context * pcontext)
 {
    return m_framecycle.run(bDocument, pcontext);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -106,6 +107,9 @@ public:
 
    // Shows the text in a message box titled "Error" with the one button "OK"; returns at once.
    void show_error(scoped_string_base strText) const override;
+   // Runs `call` later on the UI thread, once `delay` has passed, from the main window's event
+   // loop; false, with nothing asked, without a main window.
+   bool call_after(std::chrono::milliseconds delay, const function<void()> & call);
    // What the program keeps in the data folder (presets, logo, layout) would be lost at the next
    // start: the user is told once a session where the folder is and why it cannot be written.
    // A failed write gives its reason; without one, the reason found when the folder was made at
