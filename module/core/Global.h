@@ -116,8 +116,8 @@ public:
    // the start is told, if there is one (the root screen asks for it once it is built).
    void report_data_folder_fault(scoped_string_base strWhy = {});
    // Finishes the saves of files of several names (rewritten in place) that were cut short in an
-   // earlier run, and tells those it cannot finish and where what was saved is kept. Run at the
-   // start, before the layout, the presets and the first project are read.
+   // earlier run, and tells each in a box: finished, or not and why, and where what was saved is
+   // kept. Run at the start, before the layout, the presets and the first project are read.
    void finish_interrupted_saves() const;
 
    // Changing the current layer: the one way the tool windows and the panels do it. `edit`

@@ -237,9 +237,12 @@ class brisvane_session:
                 return window
             window = parent.group(1)
 
-    def end(self):
-        """Ends the program as the desktop ends a session; fails unless it ends cleanly."""
+    def end(self, then=None):
+        """Ends the program as the desktop ends a session; fails unless it ends cleanly. `then`, if
+        given, runs right after the signal is sent, while the program ends."""
         self.program.send_signal(signal.SIGTERM)
+        if then:
+            then()
         try:
             status = self.program.wait(TIMEOUT)
         except subprocess.TimeoutExpired:

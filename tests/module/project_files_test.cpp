@@ -486,8 +486,9 @@ TEST_F(project_files, only_a_project_written_is_told_to_the_desktop_as_recently_
 }
 
 // A project of several names (hard links) stays one file when one of them is saved. A save that was
-// cut short while it rewrote such a file is finished by the next start; one whose file another
-// took the place of since is told, with where what was saved is kept.
+// cut short while it rewrote such a file is finished by the next start over the file as the cut
+// left it; one whose file is gone or was written since is not, and what was saved is kept. Each is
+// told in a box, with where what was saved is.
 TEST_F(project_files, a_project_of_several_names_stays_one_file_and_a_save_cut_short_is_finished_or_told_at_the_next_start)
 {
    namespace fs = std::filesystem;
@@ -502,22 +503,31 @@ TEST_F(project_files, a_project_of_several_names_stays_one_file_and_a_save_cut_s
 
    const string_base strOld(4 << 20, 'o');
    const string_base strSaved(3 << 20, 's');
-   for (const char * pszName : {"wall.tvsx", "gone.tvsx"})
+   for (const char * pszName : {"wall.tvsx", "gone.tvsx", "newer.tvsx"})
    {
       ASSERT_TRUE(file::write_all(folder / pszName, strOld));
       fs::create_hard_link(folder / pszName, folder / (string_base(pszName) + ".other"));
       ASSERT_TRUE(WIFSIGNALED(save_killed_midway(folder / pszName, strSaved)));
    }
    fs::remove(folder / "gone.tvsx");
+   // Another copy of the program saves "newer.tvsx" in place, as it saves a file of two names.
+   ASSERT_TRUE(file::write_all(folder / "newer.tvsx", "another copy's save"));
    pointer<MainScreen> pscreen = make_pointer<MainScreen>(nullptr);
    pscreen->create_main_screen();
    EXPECT_EQ(read_all(folder / "wall.tvsx.other"), strSaved);
-   const std::vector<string_base> errors = ::take_errors_shown(*pscreen);
-   ASSERT_EQ(errors.size(), 1u);
-   EXPECT_EQ(errors[0], format("A save of \"%s\" was cut short, and cannot be finished: the file is no longer there.\n\nWhat was saved is "
-                               "kept as \"%s\".",
-                               (folder / "gone.tvsx").c_str(), data_file("unfinished-saves/gone.tvsx").c_str()));
-   EXPECT_EQ(read_all(std::filesystem::path(data_file("unfinished-saves/gone.tvsx"))), strSaved);
+   EXPECT_EQ(read_all(folder / "newer.tvsx.other"), "another copy's save");
+   std::vector<string_base> errors = ::take_errors_shown(*pscreen);
+   ASSERT_EQ(errors.size(), 3u);
+   std::ranges::sort(errors);
+   const string_base strUnfinished = "\" was cut short, and cannot be finished: ";
+   EXPECT_EQ(errors[2], format("A save of \"%s\" was cut short when the program last ran. It is now finished: the file holds what was saved.",
+                               (folder / "wall.tvsx").c_str()));
+   EXPECT_EQ(errors[0], format("A save of \"%s%sthe file is no longer there.\n\nWhat was saved is kept as \"%s\".",
+                               (folder / "gone.tvsx").c_str(), strUnfinished.c_str(), (folder / "gone-unfinished-save.tvsx").c_str()));
+   EXPECT_EQ(errors[1], format("A save of \"%s%sthe file was written since, and is left as it is.\n\nWhat was saved is kept as \"%s\".",
+                               (folder / "newer.tvsx").c_str(), strUnfinished.c_str(), (folder / "newer-unfinished-save.tvsx").c_str()));
+   EXPECT_EQ(read_all(folder / "gone-unfinished-save.tvsx"), strSaved);
+   EXPECT_EQ(read_all(folder / "newer-unfinished-save.tvsx"), strSaved);
    fs::remove_all(folder);
 }
 
