@@ -164,7 +164,7 @@ private:
    // The paths with their arrows, each step's failure switching its path off.
    void draw_paths(zel2d::context * pcontext, const error_callback & on_error);
    // Runs one path step; a standard exception switches the path off (`iDrawSwitch`), marks the
-   // layer changed and is reported.
+   // layer changed and is reported. A text that cannot be drawn passes on to the caller.
    void run_path_step(int & iDrawSwitch, const error_callback & on_error, const function<void()> & step);
    // Where a label's text stands, and its background (the text's bounds); sets the context's
    // font and alignment for it.
