@@ -106,16 +106,18 @@ parameter_key color_list_key(const char * pszKey, ACCESS access)
            }};
 }
 
-// Written filtered; read into the size, the field keeping its filter.
+// Written filtered; read into the size, the field keeping its filter. A size beyond `iMax` is a
+// parse error that leaves the field as it was.
 template <typename ACCESS>
-parameter_key font_size_key(const char * pszKey, ACCESS access)
+parameter_key font_size_key(const char * pszKey, ACCESS access, int iMax)
 {
    return {pszKey, [access](const boxes_layer & layer) { return std::to_string(static_cast<int>(access(layer))); },
-           [access](boxes_layer & layer, scoped_string_base strKey, scoped_string_base strValue) {
+           [access, iMax](boxes_layer & layer, scoped_string_base strKey, scoped_string_base strValue) {
               const number_reading reading = read_font_size(strValue);
-              if (reading.m_pszError != nullptr)
+              const char * pszError = reading.m_pszError == nullptr && reading.m_iValue > iMax ? reason_out_of_range : reading.m_pszError;
+              if (pszError != nullptr)
               {
-                 layer.report_parse_error(reading.m_pszError, strKey, strValue);
+                 layer.report_parse_error(pszError, strKey, strValue);
                  return;
               }
               access(layer) = static_cast<int>(reading.m_iValue);
@@ -210,7 +212,8 @@ parameter_key half_columns_key()
 
 const std::vector<boxes_layer_parameter_key> & boxes_layer::parameter_keys()
 {
-   // The grid is bounded so that box keys stay unique and no value sizes an absurd image.
+   // The grid is bounded so that box keys stay unique and no value sizes an absurd image; font
+   // sizes so that no text is larger than the largest raster.
    static const std::vector<parameter_key> s_keys{
       color_list_key("BoxColors", FIELD(BoxColors)),
       color_list_key("BoxTintColors", FIELD(BoxTintColors)),

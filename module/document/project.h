@@ -209,6 +209,7 @@ public:
 
    // The raster label.
    bool m_bRasterLabel = false;
+   // At most `max_font_size`, as files and the typed box give it.
    int m_iRasterLabelFontSize = 20;
    string_array_base m_straRasterLabel;
    int m_iRasterLabelX = 0;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/FontSize.h"
 #include "document/deferred_pictures.h"
 #include "document/image_layer.h"
 #include "document/parameter_text.h"
@@ -462,7 +463,8 @@ outcome<layers_read> project::create_layers_from_string(size_type<int> & paper, 
       {
          if (const string_array_base straNotRead = load_raster_label_info(strBlock); !straNotRead.is_empty())
          {
-            straRasterLabelFaults.add("Values of the raster label that do not read were cut to what reads: " + values_listed(straNotRead));
+            straRasterLabelFaults.add("Values of the raster label that do not read were left out or cut to what reads: " +
+                                      values_listed(straNotRead));
          }
          result.m_bRasterLabelRead = true;
       }
@@ -532,7 +534,16 @@ string_array_base project::load_raster_label_info(scoped_string_base strText)
       }
       else if (begins_ci(strLine, "FontSize:"))
       {
-         m_iRasterLabelFontSize = read_int("FontSize:");
+         // A size beyond the largest is left out, and the label keeps its own.
+         const long long iNotReadBefore = straNotRead.count();
+         if (const int iSize = read_int("FontSize:"); iSize <= max_font_size)
+         {
+            m_iRasterLabelFontSize = iSize;
+         }
+         else if (straNotRead.count() == iNotReadBefore)
+         {
+            straNotRead.add(parameter_text::named_value("FontSize", value_after("FontSize:")));
+         }
       }
       else if (begins_ci(strLine, "Label:"))
       {

@@ -12,6 +12,7 @@
 #include "orvo/image.h"
 #include "orvo/trace.h"
 #include "zel2d/context.h"
+#include "zel2d/graphics.h"
 
 using namespace Tarvossa_BrisvanePro;
 
@@ -769,6 +770,21 @@ TEST(boxes_layer_drawing, LabelsOfTheLargestFontSizesStayBelowTheCentre)
       ASSERT_NE(pdrawn, nullptr) << pszLine;
       EXPECT_GT(pdrawn->m_fY, 2.0e9f) << pszLine;
    }
+}
+
+// The largest font size a file or a typed box gives: one line of it, from the ascender to the
+// descender, still fits the largest raster the program draws, and one of the next size would not.
+TEST(boxes_layer_drawing, ALineOfTheLargestFontSizeIsAsTallAsTheLargestRasterAllows)
+{
+   zel2d::context context;
+   const auto line_height = [&context](int iSize) {
+      context.set_font_size(static_cast<float>(iSize));
+      float bounds[4] = {};
+      context.text_bounds(0.f, 0.f, "Wg", bounds);
+      return bounds[3] - bounds[1];
+   };
+   EXPECT_LE(line_height(max_font_size), draw2d::graphics::max_side);
+   EXPECT_GT(line_height(max_font_size + 1), draw2d::graphics::max_side);
 }
 
 TEST(boxes_layer_drawing, InformationLineAlongTheBottomCountsCabinetsOfTheGridOnly)

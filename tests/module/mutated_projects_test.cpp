@@ -268,7 +268,8 @@ TEST_F(mutated_projects, values_that_do_not_read_are_told_by_layer_and_key)
                            "PConnectorNames \"\"D1\" x \"D2\"\"."),
              string_base::npos)
       << strError;
-   EXPECT_NE(strError.find("Values of the raster label that do not read were cut to what reads: FontSize \"12abc\"."), string_base::npos)
+   EXPECT_NE(strError.find("Values of the raster label that do not read were left out or cut to what reads: FontSize \"12abc\"."),
+             string_base::npos)
       << strError;
    // What was kept is what reads.
    const pointer<boxes_layer> pleft = document().get_layer(1).cast<boxes_layer>();
@@ -279,6 +280,32 @@ TEST_F(mutated_projects, values_that_do_not_read_are_told_by_layer_and_key)
    EXPECT_EQ(pleft->m_descriptionPower.custom_paths, (std::vector<std::vector<int>>{{0}}));
    EXPECT_EQ(pleft->PConnectorNames, (std::vector<string_base>{"D1"}));
    EXPECT_EQ(document().m_iRasterLabelFontSize, 12);
+}
+
+// A text beyond the largest raster would take gigabytes to draw: such a size is told, and the
+// layer and the raster label keep their own (a new document's).
+TEST_F(mutated_projects, font_sizes_beyond_the_largest_are_told_by_layer_and_key_and_left_out)
+{
+   string_base strText = read_all(seeds / "fuzz_project_container/two_screens.tvsx");
+   const std::size_t iLeft = strText.find("Name:Left");
+   strText = replaced_in_block(strText, "LabelFontSize:30", "LabelFontSize:30001", iLeft);
+   strText = replaced_in_block(strText, "BoxesNamesFontSize:40", "BoxesNamesFontSize:" + std::to_string(max_font_size + 1), iLeft);
+   strText = replaced_in_block(strText, "LayerNameFontSize:0", "LayerNameFontSize:" + std::to_string(max_font_size), iLeft);
+   strText = replaced_in_block(strText, "FontSize:20", "FontSize:30001", strText.find("Raster Label:"));
+   const string_base strError = error_opening(strText);
+   EXPECT_NE(strError.find(format("Values of the layer \"Left\" that do not read were left out or cut to what reads: BoxesNamesFontSize "
+                                  "\"%d\", LabelFontSize \"30001\".", max_font_size + 1)),
+             string_base::npos)
+      << strError;
+   EXPECT_NE(strError.find("Values of the raster label that do not read were left out or cut to what reads: FontSize \"30001\"."),
+             string_base::npos)
+      << strError;
+   const pointer<boxes_layer> pleft = document().get_layer(1).cast<boxes_layer>();
+   ASSERT_TRUE(pleft);
+   EXPECT_EQ(pleft->LabelFontSize, 30);
+   EXPECT_EQ(pleft->BoxesNamesFontSize, 40);
+   EXPECT_EQ(pleft->LayerNameFontSize, max_font_size);
+   EXPECT_EQ(document().m_iRasterLabelFontSize, 20);
 }
 
 TEST_F(mutated_projects, a_raster_side_of_0_or_below_keeps_the_valid_side_and_is_told)
