@@ -226,8 +226,8 @@ public:
 
 private:
    void mark_changed();
-   // Takes each side of a raster size read from a text that is 1 or more; a side of 0 or below
-   // keeps the document's own, which `straFaults` tells.
+   // Takes a raster size read from a text when both sides are 1 or more; a side of 0 or below
+   // keeps the document's whole size, which `straFaults` tells.
    void take_raster_size(const size_type<int> & size, string_array_base & straFaults);
 
    document_controller * m_pcontroller;

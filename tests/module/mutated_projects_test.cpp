@@ -308,7 +308,7 @@ TEST_F(mutated_projects, font_sizes_beyond_the_largest_are_told_by_layer_and_key
    EXPECT_EQ(document().m_iRasterLabelFontSize, 20);
 }
 
-TEST_F(mutated_projects, a_raster_side_of_0_or_below_keeps_the_valid_side_and_is_told)
+TEST_F(mutated_projects, a_raster_side_of_0_or_below_keeps_the_whole_raster_size_and_is_told)
 {
    const string_base strText = read_all(seeds / "fuzz_project_container/two_screens.tvsx");
    const struct
@@ -318,8 +318,8 @@ TEST_F(mutated_projects, a_raster_side_of_0_or_below_keeps_the_valid_side_and_is
       int m_iHeight;
       const char * m_pszTold;
    } cases[] = {
-      {"Width:0\nHeight:720", 1920, 720, "The raster width 0 is no size: the width 1920 was kept."},
-      {"Width:2560\nHeight:-5", 2560, 1080, "The raster height -5 is no size: the height 1080 was kept."},
+      {"Width:0\nHeight:720", 1920, 1080, "The raster size 0 x 720 has a side below 1: the raster size 1920 x 1080 was kept."},
+      {"Width:3840\nHeight:0", 1920, 1080, "The raster size 3840 x 0 has a side below 1: the raster size 1920 x 1080 was kept."},
    };
    for (const auto & c : cases)
    {
