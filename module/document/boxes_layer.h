@@ -59,6 +59,8 @@ public:
    int get_full_height() const override;
    int get_layer_type() const override;
    void apply_parameter_by_name(scoped_string_base strKey, scoped_string_base strValue) override;
+   // Whether a screen layer reads the key.
+   static bool is_screen_key(scoped_string_base strKey);
    property_set get_all_parameters() const override;
    void build_frame(zel2d::context * pcontext, const error_callback & on_error) override;
    pointer<app_layer> clone() const override;

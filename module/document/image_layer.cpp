@@ -6,6 +6,7 @@
 #include "document/ImageWrap.h"
 #include "document/deferred_pictures.h"
 #include "document/OffscreenDraw.h"
+#include "document/boxes_layer.h"
 #include "document/parameter_text.h"
 #include "document/project.h"
 #include "orvo/exception.h"
@@ -288,7 +289,7 @@ void image_layer::apply_parameter_by_name(scoped_string_base strKey, scoped_stri
    {
       setMaintainAspectRatio(read_int_value(strKey, strValue) != 0);
    }
-   else
+   else if (boxes_layer::is_screen_key(strKey))
    {
       keep_key(strKey, strValue);
    }

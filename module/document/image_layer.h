@@ -73,7 +73,8 @@ public:
    int get_full_width() const override;
    int get_full_height() const override;
    int get_layer_type() const override;
-   // Keys the picture layer does not read are kept (`keys_kept`).
+   // A screen layer's keys, which a picture layer does not read, are kept (`keys_kept`): the block
+   // may be marked as the wrong kind of layer. Other keys are ignored.
    void apply_parameter_by_name(scoped_string_base strKey, scoped_string_base strValue) override;
    // The keys that only a picture layer reads: "Data" and "AspectRatio".
    static bool is_picture_key(scoped_string_base strKey);

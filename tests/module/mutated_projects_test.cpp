@@ -361,18 +361,21 @@ TEST_F(mutated_projects, a_screen_layer_in_a_picture_block_opens_told_and_a_save
    EXPECT_EQ(screen_written(), strScreen);
 }
 
-TEST_F(mutated_projects, keys_of_the_other_kind_of_layer_are_named_with_the_layer)
+TEST_F(mutated_projects, keys_of_the_other_kind_of_layer_are_named_with_the_layer_and_unknown_keys_ignored)
 {
    string_base strText = read_all(seeds / "fuzz_project_container/two_screens.tvsx");
    strText[block_starts(strText)[1]] = '2';
    const std::size_t iName = strText.find("Name:Left");
    strText = replaced_in_block(strText, "Name:Left", "Name:Left\nNewKey:1", iName);
    const string_base strError = error_opening(strText);
-   EXPECT_NE(strError.find("The picture layer \"Left\" holds keys that no picture layer has (NewKey, CustomPath, BoxColors, "
-                           "BoxTintColors, PowerVolts and 54 more); its block may be marked as the wrong kind of layer. It opens "
-                           "without them, and they are kept as they came and saved with it."),
+   EXPECT_NE(strError.find("The picture layer \"Left\" holds keys that no picture layer has (CustomPath, BoxColors, "
+                           "BoxTintColors, PowerVolts, PowerPhases and 53 more); its block may be marked as the wrong kind of layer. It "
+                           "opens without them, and they are kept as they came and saved with it."),
              string_base::npos)
       << strError;
+   // A key that no layer has is no sign of the wrong kind: it is ignored.
+   EXPECT_EQ(document().get_container_text(project::project_magic, document().get_raster_size_text(), true).find("NewKey"),
+             string_base::npos);
 
    // A picture in a screen block is kept too.
    string_base strPicture = read_all(seeds / "fuzz_project_container/picture.tvsx");
@@ -384,4 +387,10 @@ TEST_F(mutated_projects, keys_of_the_other_kind_of_layer_are_named_with_the_laye
       << strPictureError;
    EXPECT_NE(document().get_container_text(project::project_magic, document().get_raster_size_text(), true).find(strDataLine),
              string_base::npos);
+
+   // In a picture's own block, a key that no layer has is ignored without a word.
+   const string_base strUnknown = replaced_in_block(read_all(seeds / "fuzz_project_container/picture.tvsx"), "\nData:", "\nNewKey:1\nData:");
+   const auto [bTold, strSaved] = open_project(strUnknown);
+   EXPECT_FALSE(bTold);
+   EXPECT_EQ(strSaved.find("NewKey"), string_base::npos);
 }
