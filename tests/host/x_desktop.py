@@ -21,6 +21,7 @@ BRISVANE_TEST_DISPLAYS=FIRST-LAST limits the display numbers the X server may ta
 import json
 import os
 import re
+import resource
 import shutil
 import signal
 import subprocess
@@ -189,6 +190,9 @@ class brisvane_session:
         self.log = open(self.output, "a")
         self.program = None
         self.window = None
+        # The address space the program started next may take (`ulimit -v`), in bytes; None for no
+        # limit of its own.
+        self.address_space_limit = None
 
     def second_copy(self):
         """Another copy of the program on the same folder (HOME and data folder), with an output of
@@ -197,8 +201,13 @@ class brisvane_session:
 
     def start(self, arguments=()):
         # The dialogs start in the folder the program was started in.
+        limit = self.address_space_limit
+        def limit_address_space():
+            hard = resource.getrlimit(resource.RLIMIT_AS)[1]
+            resource.setrlimit(resource.RLIMIT_AS, (limit if hard == resource.RLIM_INFINITY else min(limit, hard), hard))
         self.program = subprocess.Popen([self.program_path, *arguments], cwd=self.work, env=self.environment,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+                                        stdout=self.log, stderr=subprocess.STDOUT,
+                                        preexec_fn=limit_address_space if limit else None)
         def shown_window():
             if self.program.poll() is not None:
                 fail(f"the program ended with status {self.program.returncode} before its window showed")
