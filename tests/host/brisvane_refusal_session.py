@@ -32,11 +32,11 @@ LARGEST_FONT_SIZE = 28148
 SEEDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "seeds", "fuzz_project_container")
 
 
-def enter(session, box, text):
+def enter(session, box, text, key="Return"):
     session.click_in_window(*box)
     session.key("ctrl+a")
     session.type(text)
-    session.key("Return")
+    session.key(key)
 
 
 def with_value(text, line, replacement):
@@ -91,23 +91,13 @@ def check_a_typed_font_size_is_held_at_the_largest_and_drawn(session):
     session.restart_with_data("settings_layout.network_payload",
                               "labels_x={}\nlabels_y={}\nlabels_visible=1\n".format(*LABELS_AT))
     before = session.window_shot()
-    session.click_in_window(*LABELS_FONT_SIZE)
-    session.key("ctrl+a")
-    session.type("30001")
-    session.key("Tab")
-    left, top, _, _ = session.window_geometry()
+    enter(session, LABELS_FONT_SIZE, "30001", "Tab")
     session.wait_until_changed(before, "the layer's name drawn at the largest size",
                                (CANVAS[0] - 50, CANVAS[1] - 50, CANVAS[0] + 50, CANVAS[1] + 50))
     if session.program.poll() is not None:
         fail(f"the program ended with status {session.program.returncode}")
-    session.key("ctrl+s")
-    session.type("fonts")
-    session.key("Return")
-    path = session.file("fonts.tvsx")
-    wait_for(lambda: os.path.exists(path), "fonts.tvsx")
-    with open(path) as project:
-        if f"\nLabelFontSize:{LARGEST_FONT_SIZE}\n" not in project.read():
-            fail("the project saved does not hold the font size held")
+    if f"\nLabelFontSize:{LARGEST_FONT_SIZE}\n" not in session.save_project("fonts"):
+        fail("the project saved does not hold the font size held")
     session.expect_errors(0)
 
 

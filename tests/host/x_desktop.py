@@ -377,6 +377,17 @@ class brisvane_session:
     def file(self, name):
         return os.path.join(self.work, name)
 
+    def save_project(self, name):
+        """Saves the project with Control+S as NAME.tvsx in the folder the program started in, and
+        gives its text once it is written (whole: a save puts the file in place at once)."""
+        self.key("ctrl+s")
+        self.type(name)
+        self.key("Return")
+        path = self.file(name + ".tvsx")
+        wait_for(lambda: os.path.exists(path), f"{name}.tvsx")
+        with open(path) as project:
+            return project.read()
+
     def data_text(self, name):
         """The text of a file in the program's data folder; empty while there is none."""
         path = os.path.join(self.data, name)
