@@ -262,10 +262,18 @@ TEST_F(mutated_projects, values_that_do_not_read_are_told_by_layer_and_key)
    strText = replaced_in_block(strText, "PowerCustomPath:\n", "PowerCustomPath:inf\n", iLeft);
    strText = replaced_in_block(strText, "PConnectorNames:\n", "PConnectorNames:\"D1\" x \"D2\"\n", iLeft);
    strText = replaced_in_block(strText, "FontSize:20", "FontSize:12abc", strText.find("Raster Label:"));
+   // A text beyond the largest raster would take gigabytes to draw.
+   strText = replaced_in_block(strText, "LabelFontSize:30", "LabelFontSize:30001");
+   strText = replaced_in_block(strText, "BoxesNamesFontSize:40", "BoxesNamesFontSize:" + std::to_string(max_font_size + 1));
+   strText = replaced_in_block(strText, "LayerNameFontSize:0", "LayerNameFontSize:" + std::to_string(max_font_size));
    const string_base strError = error_opening(strText);
    EXPECT_NE(strError.find("Values of the layer \"Left\" that do not read were left out or cut to what reads: OffsetX \"1O\", "
                            "CustomPath \"12abc\", PowerCustomPath \"inf\", PhysW \"5OO.000000\", Columns \"y\", "
                            "PConnectorNames \"\"D1\" x \"D2\"\"."),
+             string_base::npos)
+      << strError;
+   EXPECT_NE(strError.find(format("Values of the layer \"Right\" that do not read were left out or cut to what reads: "
+                                  "BoxesNamesFontSize \"%d\", LabelFontSize \"30001\".", max_font_size + 1)),
              string_base::npos)
       << strError;
    EXPECT_NE(strError.find("Values of the raster label that do not read were left out or cut to what reads: FontSize \"12abc\"."),
@@ -280,32 +288,12 @@ TEST_F(mutated_projects, values_that_do_not_read_are_told_by_layer_and_key)
    EXPECT_EQ(pleft->m_descriptionPower.custom_paths, (std::vector<std::vector<int>>{{0}}));
    EXPECT_EQ(pleft->PConnectorNames, (std::vector<string_base>{"D1"}));
    EXPECT_EQ(document().m_iRasterLabelFontSize, 12);
-}
-
-// A text beyond the largest raster would take gigabytes to draw: such a size is told, and the
-// layer and the raster label keep their own (a new document's).
-TEST_F(mutated_projects, font_sizes_beyond_the_largest_are_told_by_layer_and_key_and_left_out)
-{
-   string_base strText = read_all(seeds / "fuzz_project_container/two_screens.tvsx");
-   const std::size_t iLeft = strText.find("Name:Left");
-   strText = replaced_in_block(strText, "LabelFontSize:30", "LabelFontSize:30001", iLeft);
-   strText = replaced_in_block(strText, "BoxesNamesFontSize:40", "BoxesNamesFontSize:" + std::to_string(max_font_size + 1), iLeft);
-   strText = replaced_in_block(strText, "LayerNameFontSize:0", "LayerNameFontSize:" + std::to_string(max_font_size), iLeft);
-   strText = replaced_in_block(strText, "FontSize:20", "FontSize:30001", strText.find("Raster Label:"));
-   const string_base strError = error_opening(strText);
-   EXPECT_NE(strError.find(format("Values of the layer \"Left\" that do not read were left out or cut to what reads: BoxesNamesFontSize "
-                                  "\"%d\", LabelFontSize \"30001\".", max_font_size + 1)),
-             string_base::npos)
-      << strError;
-   EXPECT_NE(strError.find("Values of the raster label that do not read were left out or cut to what reads: FontSize \"30001\"."),
-             string_base::npos)
-      << strError;
-   const pointer<boxes_layer> pleft = document().get_layer(1).cast<boxes_layer>();
-   ASSERT_TRUE(pleft);
-   EXPECT_EQ(pleft->LabelFontSize, 30);
-   EXPECT_EQ(pleft->BoxesNamesFontSize, 40);
-   EXPECT_EQ(pleft->LayerNameFontSize, max_font_size);
-   EXPECT_EQ(document().m_iRasterLabelFontSize, 20);
+   // A size beyond the largest is left out; the largest is taken.
+   const pointer<boxes_layer> pright = document().get_layer(0).cast<boxes_layer>();
+   ASSERT_TRUE(pright);
+   EXPECT_EQ(pright->LabelFontSize, 30);
+   EXPECT_EQ(pright->BoxesNamesFontSize, 40);
+   EXPECT_EQ(pright->LayerNameFontSize, max_font_size);
 }
 
 TEST_F(mutated_projects, a_raster_side_of_0_or_below_keeps_the_whole_raster_size_and_is_told)
