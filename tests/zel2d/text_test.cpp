@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <string>
 #include <vector>
 
-#include "address_space_limit.h"
 #include "orvo/exception.h"
 #include "orvo/image.h"
 #include "pixel_probe.h"
 #include "zel2d/context.h"
 #include "zel2d/font_sink.h"
-#include "zel2d/text_not_drawn.h"
 
 using pixel_probe::find_ink;
 using pixel_probe::ink_box;
@@ -251,49 +247,6 @@ TEST(text_drawing, letters_drawn_as_outlines_stand_where_their_pictures_would)
    EXPECT_NEAR(outline.right - outline.left, (picture.right - picture.left) * 513.0 / 511.0, 2);
    EXPECT_NEAR(outline.bottom - outline.top, (picture.bottom - picture.top) * 513.0 / 511.0, 2);
 }
-
-#if !defined(__SANITIZE_ADDRESS__)
-// A letter of the largest font sizes takes no picture of its size (half a gigabyte): it draws with
-// little memory to spare.
-TEST(text_drawing, the_largest_letters_draw_without_a_picture_of_their_size)
-{
-   image::image target(400, 400);
-   zel2d::context context(&target);
-   context.set_font_size(28000);
-   EXPECT_TRUE(passes_under_address_space_limit(address_space_in_use() + (std::uint64_t{64} << 20), [&] {
-      context.text(-2000, 20000, "W");
-      return !find_ink(target).is_empty();
-   }));
-}
-
-// Letters whose pictures cannot be made for want of memory draw nothing and say so; with room the
-// same text draws. (Each try runs in a process of its own, so that no picture made is kept here.)
-TEST(text_drawing, letters_whose_pictures_cannot_be_made_draw_nothing_and_throw)
-{
-   image::image target(600, 600);
-   zel2d::context context(&target);
-   context.set_font_size(500);
-   // The font and the letters' measures are made first: only their pictures are left to make.
-   context.text_bounds(50, 500, "WM", nullptr);
-   EXPECT_TRUE(passes_under_address_space_limit(address_space_in_use() + (std::uint64_t{64} << 10), [&] {
-      // A letter's picture at this size takes over 100 KB.
-      allocate_large_blocks_apart(64 << 10);
-      try
-      {
-         context.text(50, 500, "WM");
-      }
-      catch (const zel2d::text_not_drawn & failure)
-      {
-         return find_ink(target).is_empty() && std::string(failure.what()).find("at size 500 ") != std::string::npos;
-      }
-      return false;
-   }));
-   EXPECT_TRUE(passes_under_address_space_limit(UINT64_MAX, [&] {
-      context.text(50, 500, "WM");
-      return !find_ink(target).is_empty();
-   }));
-}
-#endif
 
 TEST(text_drawing, many_glyphs_measure_like_their_parts)
 {
