@@ -229,6 +229,15 @@ void event_loop::post_message(main_window * pwindow, pointer<message::message> p
    push(e_post_message, pwindow, pmessage.get());
 }
 
+void event_loop::post_monitors_changed()
+{
+   if (!m_bMonitorsChangePosted)
+   {
+      m_bMonitorsChangePosted = true;
+      push(e_post_monitors_changed, nullptr, nullptr);
+   }
+}
+
 std::uint32_t event_loop::user_event_type()
 {
    if (m_uUserEventType == 0)
@@ -243,7 +252,7 @@ void event_loop::push(enum_post epost, main_window * pwindow, particle * ppartic
    SDL_Event event{};
    event.type = user_event_type();
    event.user.code = epost;
-   event.user.windowID = pwindow->window_id();
+   event.user.windowID = pwindow ? pwindow->window_id() : 0;
    event.user.data1 = pparticle;
    if (SDL_PushEvent(&event) != 1 && pparticle)
    {
@@ -263,6 +272,13 @@ void event_loop::dispatch(SDL_Event & event)
       dispatch_posted(event);
       return;
    }
+   // Where SDL tells of a monitor connected, removed or turned, the windows are told as of a
+   // change that the X server told.
+   if (event.type == SDL_DISPLAYEVENT && event.display.event != SDL_DISPLAYEVENT_NONE)
+   {
+      platform::context::windowing()->on_monitors_changed();
+      return;
+   }
    if (main_window * pwindow = platform::context::windowing()->find_window(window_id_of(event)))
    {
       // The window may be released by what the event does; keep it until the event is done.
@@ -273,6 +289,12 @@ void event_loop::dispatch(SDL_Event & event)
 
 void event_loop::dispatch_posted(SDL_Event & event)
 {
+   if (event.user.code == e_post_monitors_changed)
+   {
+      m_bMonitorsChangePosted = false;
+      platform::context::windowing()->on_monitors_changed();
+      return;
+   }
    auto * pparticle = static_cast<particle *>(event.user.data1);
    main_window * pwindow = platform::context::windowing()->find_window(event.user.windowID);
    if (pwindow)

@@ -39,6 +39,9 @@ public:
    // Runs `call` from the loop once `delay` has passed, while the window is still there; the
    // loop wakes for it even when no event comes. Only from the UI thread.
    void call_after(main_window * pwindow, std::chrono::milliseconds delay, const function<void()> & call);
+   // Tells the windows from the loop that the monitors changed (user::windowing), once for the
+   // notices that came before the loop got to it.
+   void post_monitors_changed();
 
 private:
    using clock = std::chrono::steady_clock;
@@ -54,6 +57,7 @@ private:
    {
       e_post_redraw = 1,
       e_post_message = 2,
+      e_post_monitors_changed = 3,
    };
 
    std::uint32_t user_event_type();
@@ -69,6 +73,7 @@ private:
    std::uint32_t m_uUserEventType = 0;
    std::vector<delayed_call> m_calls;
    bool m_bQuit = false;
+   bool m_bMonitorsChangePosted = false;
 };
 
 } // namespace user
