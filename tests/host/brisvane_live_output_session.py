@@ -31,8 +31,10 @@ SECOND_MONITOR = (1920, 0, 1920, 1080)
 LIVE_OUTPUT_MENU = (240, 9)
 STRIP = 20
 ROW = 20
-# The colour of the drop-down's rows (the pointer kept off them).
+# The colour of the drop-down's rows (the pointer kept off them), and a height in the window under
+# them, over the canvas, where the pointer lights nothing.
 MENU_ROW = (0x26, 0x26, 0x26)
+POINTER_ASIDE = 400
 # Where the default document's raster holds nothing: right of and under its one screen layer (1024 x 640,
 # with its information line under it).
 EMPTY_RASTER = (1100, 700, 1920, 1080)
@@ -58,6 +60,12 @@ def open_live_output_menu(session):
 def offered_monitors(session):
     """The monitors that the open "Live Output" drop-down offers: its rows but "No Live Output"."""
     left, top, _, _ = session.window_geometry()
+    # The pointer kept off the drop-down, where no row is lit: a window manager may move the window
+    # under it when the screen changes. (Once the screen changed, xdotool waits for a move that
+    # needs no moving until its time-out: the pointer is moved only where it is not yet.)
+    aside = (left + LIVE_OUTPUT_MENU[0], top + POINTER_ASIDE)
+    if session.run("xdotool", "getmouselocation", "--shell").split()[:2] != [f"X={aside[0]}", f"Y={aside[1]}"]:
+        session.run("xdotool", "mousemove", "--sync", *map(str, aside))
     pixels = session.screenshot().load()
     x = left + LIVE_OUTPUT_MENU[0] + 1
     y = top + STRIP
