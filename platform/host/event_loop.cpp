@@ -233,8 +233,7 @@ void event_loop::post_monitors_changed()
 {
    if (!m_bMonitorsChangePosted)
    {
-      m_bMonitorsChangePosted = true;
-      push(e_post_monitors_changed, nullptr, nullptr);
+      m_bMonitorsChangePosted = push(e_post_monitors_changed, nullptr, nullptr);
    }
 }
 
@@ -247,17 +246,19 @@ std::uint32_t event_loop::user_event_type()
    return m_uUserEventType;
 }
 
-void event_loop::push(enum_post epost, main_window * pwindow, particle * pparticle)
+bool event_loop::push(enum_post epost, main_window * pwindow, particle * pparticle)
 {
    SDL_Event event{};
    event.type = user_event_type();
    event.user.code = epost;
    event.user.windowID = pwindow ? pwindow->window_id() : 0;
    event.user.data1 = pparticle;
-   if (SDL_PushEvent(&event) != 1 && pparticle)
+   const bool bQueued = SDL_PushEvent(&event) == 1;
+   if (!bQueued && pparticle)
    {
       pparticle->release();
    }
+   return bQueued;
 }
 
 void event_loop::dispatch(SDL_Event & event)
