@@ -1,7 +1,11 @@
 #include "core/preset_store.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "core/Global.h"
@@ -32,14 +36,21 @@ file::path with_presets_extension(const file::path & path)
    return path.with_deferred_extension(g_pszPresetsExtension);
 }
 
+// Moves a presets file to the first free name of "STEM.tvsx_presets", "STEM-2.tvsx_presets", ...
+// in the folder of `pathBeside`, never replacing a file.
+outcome<file::path> move_to_free_presets_name(const file::path & path, const file::path & pathBeside, const char * pszStem)
+{
+   return file::rename_to_free_name(path, 100, [&pathBeside, pszStem](int iTry) {
+      return pathBeside.folder() / (iTry == 1 ? format("%s.tvsx_presets", pszStem) : format("%s-%d.tvsx_presets", pszStem, iTry));
+   });
+}
+
 // Moves an autosave file that did not read whole out of the way of the next autosave, to the first
 // free name of "autosaved-unread.tvsx_presets", "autosaved-unread-2.tvsx_presets", ..., so that the
 // presets in it are never replaced by others.
 outcome<file::path> keep_unread_autosave(const file::path & path)
 {
-   return file::rename_to_free_name(path, 100, [&path](int iTry) {
-      return path.folder() / (iTry == 1 ? string_base("autosaved-unread.tvsx_presets") : format("autosaved-unread-%d.tvsx_presets", iTry));
-   });
+   return move_to_free_presets_name(path, path, "autosaved-unread");
 }
 
 // The built-in screen presets draw all their boxes, in their default look.
@@ -217,11 +228,41 @@ void preset_store::retry_save()
 
 void preset_store::save_before_end()
 {
-   if (m_bUnsaved)
+   if (!m_bUnsaved)
    {
-      m_bFailureTold = false;
-      save(presets_lock_wait, "The presets added or deleted since the last save are lost.");
+      return;
    }
+   std::optional<unsaved> ofailure = write_autosave(presets_lock_wait, {});
+   m_bUnsaved = ofailure.has_value();
+   m_bFailureTold = false;
+   if (!ofailure)
+   {
+      return;
+   }
+   // The program ends: what the autosave cannot take is kept in a file of its own, for the user.
+   const outcome<file::path> kept = keep_unsaved_beside_autosave();
+   const string_base strThen = kept ? format("The presets in use are kept in \"%s\" instead.", kept.value().c_str())
+                                    : format("They could not be kept elsewhere either (%s): the presets added or deleted since the last "
+                                             "save are lost.", kept.error().c_str());
+   ofailure->m_strText += (ofailure->m_strText.ends_with('\n') ? "" : " ") + strThen;
+   tell(*ofailure);
+}
+
+outcome<file::path> preset_store::keep_unsaved_beside_autosave()
+{
+   const file::path path = autosave_file_name();
+   const file::path pathWritten = path.folder() / format("autosaved-unsaved-%d.part", static_cast<int>(::getpid()));
+   if (const outcome<file::written> written = document().save_preset_to_file(pathWritten); !written)
+   {
+      return failure(written.error());
+   }
+   outcome<file::path> kept = move_to_free_presets_name(pathWritten, path, "autosaved-unsaved");
+   if (!kept)
+   {
+      std::error_code error;
+      std::filesystem::remove(std::filesystem::path(pathWritten.c_str()), error);
+   }
+   return kept;
 }
 
 void preset_store::save(std::chrono::milliseconds wait, const string_base & strThen)

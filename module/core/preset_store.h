@@ -59,8 +59,10 @@ public:
    // nothing when there are none. A failure is not told again.
    void retry_save();
    // The program ends: presets left out by a failed save are saved, waiting for the lock as long as
-   // `auto_save` does. A failure then is told whether or not it was before (the controller tells
-   // it on standard error once the screen is gone).
+   // `auto_save` does. When they still cannot be, they are written beside the autosave file, to the
+   // first free name of "autosaved-unsaved.tvsx_presets", "autosaved-unsaved-2.tvsx_presets", ...
+   // The failure is told whether or not it was before, with where the presets are kept (the
+   // controller tells it on standard error once the screen is gone).
    void save_before_end();
 
    // A copy of a screen layer becomes the first preset.
@@ -76,6 +78,8 @@ private:
    void save(std::chrono::milliseconds wait, const string_base & strThen);
    // One try to write the autosave file; why the presets in use are not in it after, or nothing.
    std::optional<unsaved> write_autosave(std::chrono::milliseconds wait, const string_base & strThen);
+   // Writes the presets in use to a free name beside the autosave file, and says which.
+   outcome<file::path> keep_unsaved_beside_autosave();
    void tell(const unsaved & failure);
    void retry_later();
    // Merges into the presets what another copy saved in the autosave file since this one last read

@@ -231,10 +231,12 @@ def check_presets_kept_out_by_a_busy_lock_are_saved_later_or_at_the_end(session)
         session.end()
     finally:
         os.close(lock)
-    if len(session.errors()) != 4 or "The presets added or deleted since the last save are lost." not in session.output_tail(5):
+    if len(session.errors()) != 4 or "autosaved-unsaved.tvsx_presets\" instead." not in session.output_tail(5):
         fail(f"the end told {session.output_tail(5)}")
     if "P4" in autosaved_names(session):
         fail("P4 was saved under a lock held by another program")
+    if "Name:P4" not in session.data_text("autosaved-unsaved.tvsx_presets"):
+        fail("P4 was not kept beside the autosave")
     session.start()
 
 

@@ -281,15 +281,24 @@ TEST_F(two_copies, presets_a_busy_lock_kept_out_are_saved_by_a_retry_or_at_the_e
    EXPECT_EQ(names_on_the_disk(), joined({"P3", "P2", "P1"}, built_in_names_less()));
    EXPECT_TRUE(take_errors_shown().empty());
 
-   // A lock still held at the end is told once more, and the screen's end is that end.
+   // A lock still held at the end is told once more, with the presets kept beside the autosave
+   // under a free name; the screen's end is that end.
    hold();
    delete_preset(*m_pglobal, "P1");
    expect_one_error("another program has held the lock file");
+   const file::path pathTaken = m_pglobal->getFolderToSaveData() / "autosaved-unsaved.tvsx_presets";
+   ASSERT_TRUE(file::write_all(pathTaken, "not mine"));
    m_pglobal->presets().save_before_end();
-   expect_one_error("The presets added or deleted since the last save are lost.");
+   const file::path pathKept = m_pglobal->getFolderToSaveData() / "autosaved-unsaved-2.tvsx_presets";
+   expect_one_error(format("The presets in use are kept in \"%s\" instead.", pathKept.c_str()).c_str());
    oheld.reset();
    m_pscreen.reset();
    EXPECT_EQ(names_on_the_disk(), joined({"P3", "P2"}, built_in_names_less()));
+   EXPECT_EQ(file::read_all(pathTaken).value(), "not mine");
+   const outcome<string_base> kept = file::read_all(pathKept);
+   ASSERT_TRUE(kept);
+   EXPECT_NE(kept->find("Name:P3"), string_base::npos);
+   EXPECT_EQ(kept->find("Name:P1"), string_base::npos);
 }
 
 TEST_F(two_copies, a_shared_file_broken_by_another_program_is_moved_aside_and_the_presets_in_use_take_its_place)
