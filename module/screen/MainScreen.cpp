@@ -103,6 +103,9 @@ MainScreen::MainScreen(user::interaction * pinteraction) :
 
 MainScreen::~MainScreen()
 {
+   // The program ends (by the quit question or a signal alike): presets that a failed autosave
+   // left out are saved now, while everything that tells a failure is still there.
+   m_pglobal->presets().save_before_end();
    // The widgets hold a plain pointer to the controller: they go first, together with the
    // screen's own references to them (focus, capture, drag).
    zelui::Screen::on_child_set_focus(nullptr);

@@ -7,9 +7,7 @@ afterwards holds every line typed.
 Usage: brisvane_typing_session.py PATH_TO_BRISVANE [--window-manager]
 """
 
-import os
-
-from x_desktop import fail, run_cases, wait_for
+from x_desktop import fail, run_cases
 
 # "Raster Label" placed where every one of its boxes shows; its "Line N:" boxes, from the window's
 # corner, and a place on the canvas clear of every tool window (client pixels).
@@ -36,13 +34,7 @@ def check_typed_text_is_kept_when_the_box_is_left(session):
     click_line_box(session, 1)
     session.type("first")
     session.key("ctrl+shift+9")
-    session.key("ctrl+s")
-    session.type("typed")
-    session.key("Return")
-    path = session.file("typed.tvsx")
-    wait_for(lambda: os.path.exists(path), "typed.tvsx")
-    with open(path) as project:
-        lines = [line for line in project.read().splitlines() if line.startswith("Label:")]
+    lines = [line for line in session.save_project("typed").splitlines() if line.startswith("Label:")]
     if lines != ["Label:first", "Label:", "Label:hello", "Label:world"]:
         fail(f"the raster label lines saved are {lines}")
 

@@ -1,5 +1,9 @@
 // The "Raster Label", "Labels" and About windows, and the fixed-size picture widget.
 
+#include <functional>
+#include <string>
+
+#include "document/project.h"
 #include "host/context.h"
 #include "host/node.h"
 #include "orvo/image.h"
@@ -186,6 +190,40 @@ TEST_F(label_windows, font_sizes_are_stored_as_typed_and_shown_through_the_layer
    labels().get_settings_from_layer(m_player);
    EXPECT_EQ(labels().m_pintboxLabelsFontSize->value(), 5);
    EXPECT_EQ(labels().m_pintboxNameFontSize->value(), 0);
+}
+
+// Beyond the largest font size the saved project would not read back, and the text would be larger
+// than any raster; a size below it, negative ones too, is kept as typed.
+TEST_F(label_windows, typed_font_sizes_are_held_at_the_largest_that_the_project_text_reads_back)
+{
+   const auto read_back = [this] {
+      auto pread = make_pointer<project>(nullptr);
+      EXPECT_TRUE(pread->load_project_from_string(
+         document().get_container_text(project::project_magic, document().get_raster_size_text(), true)));
+      return pread;
+   };
+   const struct
+   {
+      zelui::TextBox * m_ptextbox;
+      std::function<int(project &)> m_size;
+   } boxes[] = {
+      {labels().m_pintboxLabelsFontSize, [](project & p) { return p.current_boxes_layer()->LabelFontSize.size(); }},
+      {labels().m_pintboxNameFontSize, [](project & p) { return p.current_boxes_layer()->LayerNameFontSize.size(); }},
+      {window<SettingsBoxes>()->m_pintboxNamesSize, [](project & p) { return p.current_boxes_layer()->BoxesNamesFontSize.size(); }},
+      {raster().m_pintboxFontSize, [](project & p) { return p.m_iRasterLabelFontSize; }},
+   };
+   for (const auto & box : boxes)
+   {
+      for (const char * pszBeyond : {"30001", "1e308"})
+      {
+         type(box.m_ptextbox, pszBeyond);
+         EXPECT_EQ(box.m_size(document()), max_font_size) << pszBeyond;
+         EXPECT_EQ(box.m_ptextbox->value(), std::to_string(max_font_size));
+         EXPECT_EQ(box.m_size(*read_back()), max_font_size);
+      }
+      type(box.m_ptextbox, "-30001");
+      EXPECT_EQ(box.m_size(document()), -30001);
+   }
 }
 
 TEST_F(label_windows, switches_and_colour_write_their_keys)
