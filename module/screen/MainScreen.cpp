@@ -781,7 +781,10 @@ bool MainScreen::settings_load_layout(const char * pszPath)
    {
       return false;
    }
-   apply_layout(tool_window_layout::from_text(strText));
+   const tool_window_layout layout = tool_window_layout::from_text(strText);
+   apply_layout(layout);
+   // A file that holds the reset layout holds the default one, which nobody has changed since.
+   m_bDefaultLayout = layout == tool_window_layout::reset_layout();
    return true;
 }
 
@@ -820,9 +823,9 @@ void MainScreen::fit_default_layout()
          bChanged = true;
       }
    }
+   // The file keeps the default layout, which the next start fits to its window again.
    if (bChanged)
    {
-      settings_save_layout(settings_layout_get_default_path().c_str());
       show_tool_windows();
    }
 }

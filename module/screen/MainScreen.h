@@ -117,12 +117,13 @@ public:
    // The actions of the menu items that show the tool windows and the links.
    void add_menu_actions(std::map<string_base, function<void()>> & actions) override;
 
-   // The tool-window layout file. The reset layout (the first start's, and the menu's) is the
-   // default one: until the user moves, shows or hides a tool window, it follows the window's
-   // size. A tool window that the window is too small to show near its place (it would be moved by
-   // more than half its own width or height, over the canvas and the other tool windows) is
-   // closed, so that a small window shows the canvas rather than tool windows piled over it. The
-   // places stay, and a window closed for want of room shows again when the main window grows.
+   // The tool-window layout file. The reset layout (the first start's, the menu's, and one read
+   // back from the file) is the default one: until the user moves, shows or hides a tool window,
+   // it follows the window's size. A tool window that the window is too small to show near its
+   // place (it would be moved by more than half its own width or height, over the canvas and the
+   // other tool windows) is closed, so that a small window shows the canvas rather than tool
+   // windows piled over it. The places stay, the file keeps the reset layout, and a window closed
+   // for want of room shows again when the main window grows.
    file::path settings_layout_get_default_path() const;
    // Saves the layout that the user changed: from now on it is the user's.
    void settings_save_layout() override;

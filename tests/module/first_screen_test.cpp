@@ -284,8 +284,9 @@ TEST_F(first_screen, the_raster_label_font_size_shows_where_the_side_panel_leave
 // 600. The default layout shows every tool window at its place where the window holds them; in a
 // smaller window it closes those it would have to move far, over the canvas: the upper half of the
 // canvas, right of the tool windows' column and left of the side panel, stays in view, the tool
-// windows shown stay on the screen, and the places are kept for a window grown again. Once the
-// user shows or hides a tool window the layout is the user's, and no longer follows the size.
+// windows shown stay on the screen, and the places are kept for a window grown again; the file
+// keeps the default layout. Once the user shows or hides a tool window the layout is the user's,
+// and no longer follows the size.
 TEST_F(first_screen, the_default_layout_closes_the_tool_windows_that_a_small_window_would_pile_over_the_canvas)
 {
    m_pscreen->settings_reset_layout();
@@ -333,13 +334,30 @@ TEST_F(first_screen, the_default_layout_closes_the_tool_windows_that_a_small_win
    EXPECT_EQ(m_pscreen->current_layout(), reset);
    EXPECT_EQ(shown_tool_windows().size(), 6u);
 
-   m_pscreen->showPowerTools();
-   m_pscreen->showPowerTools();
-   EXPECT_FALSE(m_pscreen->is_default_layout());
+   // The file keeps the reset layout, which a start reads back as the default one.
    m_pscreen->resize_event({1075, 605});
    frames();
-   EXPECT_EQ(m_pscreen->current_layout(), reset);
+   EXPECT_FALSE(m_pscreen->get_power_window()->visible());
+   const file::path pathLayout = m_pscreen->settings_layout_get_default_path();
+   const auto saved = [&] { return tool_window_layout::from_text(file::read_all(pathLayout).value_or("")); };
+   EXPECT_EQ(saved(), reset);
+   ASSERT_TRUE(m_pscreen->settings_load_layout(pathLayout.c_str()));
+   EXPECT_TRUE(m_pscreen->is_default_layout());
+   frames();
+
+   // Shown by the user, "Power" makes the layout the user's: it stays as it is, and is saved so.
+   m_pscreen->showPowerTools();
+   EXPECT_FALSE(m_pscreen->is_default_layout());
+   for (const size_type<int> size : {size_type<int>{1613, 907}, size_type<int>{1075, 605}})
+   {
+      m_pscreen->resize_event(size);
+      frames();
+   }
    EXPECT_TRUE(m_pscreen->get_power_window()->visible());
+   EXPECT_FALSE(m_pscreen->get_raster_label_window()->visible());
+   EXPECT_EQ(saved(), m_pscreen->current_layout());
+   ASSERT_TRUE(m_pscreen->settings_load_layout(pathLayout.c_str()));
+   EXPECT_FALSE(m_pscreen->is_default_layout());
 }
 
 // The About window opens in the middle of a laptop's window, whole, over the side panel too.
