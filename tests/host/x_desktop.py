@@ -9,6 +9,13 @@ A test script lists its cases and hands them to `run_cases`:
 
     run_cases(check_something, check_something_else)
 
+A case runs on a screen of SCREEN_SIZE, or on each of the screens that `on_screens` gives it (one
+X server for each size):
+
+    @on_screens((1280, 720), (1366, 768))
+    def check_on_a_laptop(session):
+        ...
+
 The script is started as `SCRIPT PATH_TO_BRISVANE [--window-manager[=openbox|icewm]]`. Every case gets a new program
 started in a private folder (its HOME and data folder), the main window focused; the case may end
 and start the program again in the same folder (`session.restart()`). The program must end cleanly
@@ -40,9 +47,17 @@ SCREEN_SIZE = (1280, 900)
 
 # The colour of a message box's warning mark.
 WARNING_MARK = (0xD0, 0x8A, 0x2E)
-# Client pixels of the "About" menu's caption and of its two web links in its drop-down.
+# Client pixels of the "About" menu's caption, of its first item (which shows the About window) and
+# of its two web links in its drop-down.
 ABOUT_MENU = (306, 9)
+ABOUT_ITEM = (320, 29)
 WEB_LINKS = ((359, 51), (338, 73))
+# The title bar of a window of the program, and of the one that has the keyboard; the windows' face.
+WINDOW_HEADER = (0x35, 0x37, 0x3B)
+FOCUSED_WINDOW_HEADER = (0x3D, 0x40, 0x46)
+WINDOW_BACKGROUND = (0x2B, 0x2D, 0x30)
+# The About window's width (its logo's).
+ABOUT_WIDTH = 456
 
 class case_failure(Exception):
     pass
@@ -55,6 +70,14 @@ def skip(reason):
 
 def fail(reason):
     raise case_failure(reason)
+
+
+def on_screens(*sizes):
+    """Runs the case on a screen of each size given (width, height) instead of SCREEN_SIZE."""
+    def marked(case):
+        case.screens = sizes
+        return case
+    return marked
 
 
 def wait_for(condition, what, timeout=TIMEOUT):
@@ -89,10 +112,13 @@ def display_numbers():
 
 
 class xvfb:
-    """Xvfb: one monitor of SCREEN_SIZE. The other kinds of X server derive from it."""
+    """Xvfb: one monitor, of SCREEN_SIZE unless another size is given. The other kinds of X server
+    derive from it."""
 
-    size = SCREEN_SIZE
     tools = ["Xvfb"]
+
+    def __init__(self, size=SCREEN_SIZE):
+        self.size = size
 
     def missing(self):
         """What keeps the server from starting here beyond its tools, or None."""
@@ -101,7 +127,7 @@ class xvfb:
     def command(self, display, folder):
         # Without -noreset the server starts over whenever its last client leaves (a program
         # ended between two starts, xdotool done asking), and refuses connections meanwhile.
-        return ["Xvfb", display, "-screen", "0", "{}x{}x24".format(*SCREEN_SIZE), "-nolisten", "tcp", "-noreset"]
+        return ["Xvfb", display, "-screen", "0", "{}x{}x24".format(*self.size), "-nolisten", "tcp", "-noreset"]
 
     def error_output(self, folder):
         """Where the server's standard error goes."""
@@ -120,7 +146,6 @@ class xorg_dummy(xvfb):
     machine (only xdotool's test input reaches it), and keeps its log and configuration in the
     desktop's folder."""
 
-    size = (1920, 1080)
     tools = ["Xorg", "xrandr"]
     driver = "/usr/lib/xorg/modules/drivers/dummy_drv.so"
     CONFIGURATION = """\
@@ -169,6 +194,9 @@ Section "ServerLayout"
   InputDevice "no keyboard"
 EndSection
 """
+
+    def __init__(self):
+        super().__init__((1920, 1080))
 
     def missing(self):
         if not os.path.exists(self.driver):
@@ -497,6 +525,32 @@ class brisvane_session:
         xs, ys = [x for x, _ in found], [y for _, y in found]
         return min(xs), min(ys), max(xs), max(ys)
 
+    def open_about(self):
+        """Shows the About window from its menu; gives the left end, top and right end of its title
+        bar in the client area once it shows: the only title bar as wide as its logo (the title in
+        its middle leaves a gap in the bar's colour)."""
+        before = self.window_shot()
+        self.click_in_window(*ABOUT_MENU)
+        self.wait_until_changed(before, "the About menu", (ABOUT_MENU[0], ABOUT_ITEM[1] - 8, ABOUT_MENU[0] + 60, ABOUT_ITEM[1] + 8))
+        self.click_in_window(*ABOUT_ITEM)
+
+        def title_bar():
+            shot = self.window_shot()
+            pixels = shot.load()
+            for y in range(shot.height):
+                bar = []
+                for x in range(shot.width):
+                    if pixels[x, y] in (WINDOW_HEADER, FOCUSED_WINDOW_HEADER):
+                        if bar and x - bar[-1][1] <= 60:
+                            bar[-1][1] = x
+                        else:
+                            bar.append([x, x])
+                for first, last in bar:
+                    if abs(last + 1 - first - ABOUT_WIDTH) <= 4:
+                        return first, y, last + 1
+            return None
+        return wait_for(title_bar, "the About window")
+
     def file(self, name):
         return os.path.join(self.work, name)
 
@@ -619,13 +673,23 @@ def run_cases(*cases, x_server=None):
             skip(f"{tool} is not installed (scripts/setup installs it)")
     if x_server.missing():
         skip(x_server.missing())
-    folder = tempfile.mkdtemp(prefix="brisvane_desktop_")
-    desktop = x_desktop(folder, window_manager, x_server)
-    try:
-        failed = [case.__name__ for case in cases if not run_case(case, programs[0], desktop)]
-    finally:
-        desktop.close()
-        shutil.rmtree(folder, ignore_errors=True)
+    # One X server for each screen size that a case runs on: the one given, or Xvfb of each size
+    # that a case names with `on_screens`.
+    screens = lambda case: getattr(case, "screens", (x_server.size,))
+    sizes = []
+    for case in cases:
+        sizes += [size for size in screens(case) if size not in sizes]
+    failed = []
+    for size in sizes:
+        folder = tempfile.mkdtemp(prefix="brisvane_desktop_")
+        desktop = x_desktop(folder, window_manager, x_server if size == x_server.size else xvfb(size))
+        try:
+            for case in cases:
+                if size in screens(case) and not run_case(case, programs[0], desktop):
+                    failed.append(case.__name__ + ("" if size == x_server.size else " at {}x{}".format(*size)))
+        finally:
+            desktop.close()
+            shutil.rmtree(folder, ignore_errors=True)
     where = f"under {window_manager}" if window_manager else "on the bare X server"
     if failed:
         print(f"failed {where}: {', '.join(failed)}")

@@ -247,8 +247,8 @@ TEST_F(label_windows, the_name_field_renames_a_current_image_layer_and_nothing_e
 }
 
 // Each edit through a window, or what must not be one, as it marks the current layer: how far its
-// look and colour revisions move, whether it moved, and whether the layer list's thumbnail of it
-// is drawn again.
+// look and colour revisions move, whether it moved, whether the layer list's thumbnail of it is
+// drawn again, and the figures its row then shows (width, height, columns, rows).
 struct window_edit
 {
    const char * m_pszWhat;
@@ -256,33 +256,47 @@ struct window_edit
    unsigned long long m_iLookMarks;
    unsigned long long m_iColourMarks;
    bool m_bMoved;
+   const char * m_pszFigures;
 };
 
-TEST_F(label_windows, each_edit_marks_the_layer_once_of_its_kind_and_the_layer_lists_thumbnail_follows)
+TEST_F(label_windows, each_edit_marks_the_layer_once_of_its_kind_and_the_layer_lists_row_follows)
 {
    frame();
-   LayerPreviewImage * pthumbnail = m_pscreen->right_panel()->layer_list()->scroll_list()->get_contained_item(0)->m_ppreview;
+   ScrollList * plist = m_pscreen->right_panel()->layer_list()->scroll_list();
+   pointer<ScrollList::list_item> prow = plist->get_contained_item(0);
+   LayerPreviewImage * pthumbnail = prow->m_ppreview;
    ASSERT_EQ(pthumbnail->layer(), m_player);
-   image::image target(200, 200);
+   image::image target(300, 200);
    zel2d::context context(&target);
-   pthumbnail->draw(&context);
+   plist->draw(&context);
    const auto shows = [pthumbnail](color::color colour)
    {
       const image::image & picture = *pthumbnail->cached_image();
       const std::uint32_t * pdata = picture.data();
       return std::find(pdata, pdata + picture.width() * picture.height(), colour.argb()) != pdata + picture.width() * picture.height();
    };
+   const auto figures = [&prow]
+   {
+      return prow->m_plabelWidth->caption() + " " + prow->m_plabelHeight->caption() + " " + prow->m_plabelColumns->caption() +
+             " " + prow->m_plabelRows->caption();
+   };
    const color::color picked(9, 90, 200, 255);
    zelui::ColorPicker * ppicker = window<SettingsBoxesColors>()->color_picker_pair(0).first;
    SettingsBoxes & boxes = *window<SettingsBoxes>();
+   // The sizes change no structure of the document: the list is not synchronised again, and the
+   // row follows the layer when it is drawn.
    const window_edit edits[] = {
-      {"a box colour", [&] { ppicker->pick(picked.get_hls()); }, 1, 1, false},
-      {"the same box colour again", [&] { ppicker->pick(picked.get_hls()); }, 0, 0, false},
-      {"the columns", [&] { type(boxes.m_ptextboxColumns, "11"); }, 1, 0, false},
-      {"the layer's name", [&] { type(labels().m_ptextboxName, "Wall"); }, 1, 0, false},
-      {"two keys of one switch", [&] { click(boxes.m_pcheckboxNamesReverse); }, 1, 0, false},
-      {"the windows filled again", [&] { m_pscreen->reload_all(true); }, 0, 0, false},
-      {"the offset", [&] { type(boxes.m_ptextboxOffsetX, "40"); }, 0, 0, true},
+      {"a box colour", [&] { ppicker->pick(picked.get_hls()); }, 1, 1, false, "1024 640 8.00 5.00"},
+      {"the same box colour again", [&] { ppicker->pick(picked.get_hls()); }, 0, 0, false, "1024 640 8.00 5.00"},
+      {"the columns", [&] { type(boxes.m_ptextboxColumns, "11"); }, 1, 0, false, "1408 640 11.00 5.00"},
+      {"the cabinet width", [&] { type(boxes.m_ptextboxWidth, "100"); }, 1, 0, false, "1100 640 11.00 5.00"},
+      {"the rows", [&] { type(boxes.m_ptextboxRows, "3"); }, 1, 0, false, "1100 384 11.00 3.00"},
+      {"the cabinet height", [&] { type(boxes.m_ptextboxHeight, "90"); }, 1, 0, false, "1100 270 11.00 3.00"},
+      {"a half first column", [&] { click(boxes.m_pcheckboxHalfFirstColumn); }, 1, 0, false, "1050 270 10.50 3.00"},
+      {"the layer's name", [&] { type(labels().m_ptextboxName, "Wall"); }, 1, 0, false, "1050 270 10.50 3.00"},
+      {"two keys of one switch", [&] { click(boxes.m_pcheckboxNamesReverse); }, 1, 0, false, "1050 270 10.50 3.00"},
+      {"the windows filled again", [&] { m_pscreen->reload_all(true); }, 0, 0, false, "1050 270 10.50 3.00"},
+      {"the offset", [&] { type(boxes.m_ptextboxOffsetX, "40"); }, 0, 0, true, "1050 270 10.50 3.00"},
    };
    for (const window_edit & edit : edits)
    {
@@ -298,8 +312,9 @@ TEST_F(label_windows, each_edit_marks_the_layer_once_of_its_kind_and_the_layer_l
       EXPECT_EQ(m_player->has_changed(), bMarked);
       EXPECT_EQ(changed(), bMarked);
       EXPECT_EQ(pthumbnail->is_stale(), edit.m_iLookMarks > 0);
-      pthumbnail->draw(&context);
+      plist->draw(&context);
       EXPECT_FALSE(pthumbnail->is_stale());
+      EXPECT_EQ(figures(), edit.m_pszFigures);
    }
    EXPECT_TRUE(shows(picked));
 }
