@@ -1,17 +1,27 @@
-// PNG encoding of an 8K pixel map: ours, and the same pixels saved by Pillow in the same run.
-// The second picture is the same map with a faint diagonal ramp in blue, so that it has more than
-// 256 colours and is written in full colour instead of with a palette.
+// PNG encoding of an 8K pixel map: ours (on every core the process may use), the same pixels saved
+// by Pillow, and, for the full-colour picture, by libpng with the program's settings (RGB, the
+// "up" filter, deflate level 3) on one core, all in the same run. The second picture is the same
+// map with a faint diagonal ramp in blue, so that it has more than 256 colours and is written in
+// full colour instead of with a palette.
+//
+// The summary lines take the median of the repetitions, for example:
+//    build/bin/bench_png_encode --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
+
+#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "orvo/image32.h"
 #include "orvo/image_service.h"
+#include "orvo/worker_pool.h"
+#include "median_reporter.h"
 #include "pixel_map.h"
 
 namespace
@@ -48,15 +58,15 @@ const image::image & picture(int iKind)
    return *pimages[iKind];
 }
 
-struct figures
+// The bytes each encoder wrote, by picture kind.
+struct sizes
 {
-   double dOurSeconds = 0;
-   double dOurBytes = 0;
-   double dPillowSeconds = 0;
-   double dPillowBytes = 0;
+   double dOurs = 0;
+   double dPillow = 0;
+   double dLibpng = 0;
 };
 
-figures g_figures[picture_kinds];
+sizes g_sizes[picture_kinds];
 
 void BM_png_encode(benchmark::State & state)
 {
@@ -70,7 +80,62 @@ void BM_png_encode(benchmark::State & state)
       benchmark::DoNotOptimize(size);
    }
    state.counters["bytes"] = static_cast<double>(size);
-   g_figures[iKind].dOurBytes = static_cast<double>(size);
+   g_sizes[iKind].dOurs = static_cast<double>(size);
+}
+
+void append_to_memory(png_structp png, png_bytep pdata, png_size_t size)
+{
+   auto * pmemory = static_cast<std::vector<std::uint8_t> *>(png_get_io_ptr(png));
+   pmemory->insert(pmemory->end(), pdata, pdata + size);
+}
+
+// An opaque picture as libpng writes it with the program's settings, as the program wrote it
+// before it had its own writer.
+std::vector<std::uint8_t> libpng_rgb(const image::image & image)
+{
+   std::vector<std::uint8_t> memory;
+   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+   png_infop info = png_create_info_struct(png);
+   if (setjmp(png_jmpbuf(png)))
+   {
+      png_destroy_write_struct(&png, &info);
+      return {};
+   }
+   png_set_write_fn(png, &memory, append_to_memory, nullptr);
+   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8, PNG_COLOR_TYPE_RGB,
+                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+   png_set_compression_level(png, 3);
+   png_set_compression_buffer_size(png, 1 << 20);
+   png_write_info(png, info);
+   std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width()) * 3);
+   for (int y = 0; y < image.height(); ++y)
+   {
+      const std::uint32_t * psource = image.row(y);
+      for (int x = 0; x < image.width(); ++x)
+      {
+         row[3 * x] = static_cast<std::uint8_t>(psource[x] >> 16);
+         row[3 * x + 1] = static_cast<std::uint8_t>(psource[x] >> 8);
+         row[3 * x + 2] = static_cast<std::uint8_t>(psource[x]);
+      }
+      png_write_row(png, row.data());
+   }
+   png_write_end(png, info);
+   png_destroy_write_struct(&png, &info);
+   return memory;
+}
+
+void BM_libpng_one_core(benchmark::State & state)
+{
+   const auto iKind = static_cast<int>(state.range(0));
+   std::size_t size = 0;
+   for (auto _ : state)
+   {
+      size = libpng_rgb(picture(iKind)).size();
+      benchmark::DoNotOptimize(size);
+   }
+   state.counters["bytes"] = static_cast<double>(size);
+   g_sizes[iKind].dLibpng = static_cast<double>(size);
 }
 
 // Pillow's own timing of Image.save (PNG, its defaults), so that starting Python is not counted.
@@ -101,49 +166,40 @@ void BM_pillow_png_save(benchmark::State & state)
          ::pclose(pipe);
       }
       state.SetIterationTime(dSeconds);
-      g_figures[iKind].dPillowSeconds = dSeconds;
    }
    std::filesystem::remove(raw);
    state.counters["bytes"] = dBytes;
-   g_figures[iKind].dPillowBytes = dBytes;
+   g_sizes[iKind].dPillow = dBytes;
 }
-
-// Keeps the mean time of our encoder for the summary lines.
-class summary_reporter : public benchmark::ConsoleReporter
-{
-public:
-   void ReportRuns(const std::vector<Run> & runs) override
-   {
-      for (const Run & run : runs)
-      {
-         const std::string strName = run.benchmark_name();
-         if (strName.rfind("BM_png_encode/", 0) == 0)
-         {
-            g_figures[strName.find("BM_png_encode/1") == 0 ? 1 : 0].dOurSeconds = run.GetAdjustedRealTime() / 1e3;
-         }
-      }
-      ConsoleReporter::ReportRuns(runs);
-   }
-};
 
 } // namespace
 
-BENCHMARK(BM_png_encode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_png_encode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_libpng_one_core)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_pillow_png_save)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 int main(int argc, char ** argv)
 {
    benchmark::Initialize(&argc, argv);
-   summary_reporter reporter;
+   std::printf("cores this process may use: %u\n", parallel::usable_cores());
+   median_reporter reporter;
    benchmark::RunSpecifiedBenchmarks(&reporter);
    for (int iKind = 0; iKind < picture_kinds; ++iKind)
    {
-      const figures & f = g_figures[iKind];
-      if (f.dOurSeconds > 0 && f.dPillowSeconds > 0 && f.dPillowBytes > 0)
+      const sizes & bytes = g_sizes[iKind];
+      const std::string strArg = "/" + std::to_string(iKind);
+      const double dOurs = reporter.seconds("BM_png_encode" + strArg);
+      const double dPillow = reporter.seconds("BM_pillow_png_save" + strArg);
+      const double dLibpng = reporter.seconds("BM_libpng_one_core" + strArg);
+      if (dOurs > 0 && dPillow > 0 && bytes.dPillow > 0)
       {
          std::printf("%s: ours %.3f s, %.0f bytes; Pillow %.3f s, %.0f bytes; Pillow / ours time %.2f; ours / Pillow size %.3f\n",
-                     picture_names[iKind], f.dOurSeconds, f.dOurBytes, f.dPillowSeconds, f.dPillowBytes,
-                     f.dPillowSeconds / f.dOurSeconds, f.dOurBytes / f.dPillowBytes);
+                     picture_names[iKind], dOurs, bytes.dOurs, dPillow, bytes.dPillow, dPillow / dOurs, bytes.dOurs / bytes.dPillow);
+      }
+      if (dOurs > 0 && dLibpng > 0 && bytes.dLibpng > 0)
+      {
+         std::printf("%s: ours %.3f s; libpng on one core %.3f s, %.0f bytes; ours / libpng time %.2f; ours / libpng size %.3f\n",
+                     picture_names[iKind], dOurs, dLibpng, bytes.dLibpng, dOurs / dLibpng, bytes.dOurs / bytes.dLibpng);
       }
    }
    benchmark::Shutdown();

@@ -1,14 +1,17 @@
 // Saving and opening a project of picture layers of 1400 x 1400 (photographs, which PNG hardly
-// packs), 10 of them and 95; beside them, in the same run, gzip on the same file: `gzip -6` of the
-// project for the save, and `gzip -d` of that gzip for the open, each writing to /dev/null, so that
-// the figures are ratios to a program that reads or writes every byte once.
+// packs), 30 of them and 95; beside them, in the same run, the same bytes written by `dd` with an
+// fsync (as the save flushes its file to the disk) for the save, and `gzip -d` of the project
+// gzipped, writing to /dev/null, for the open. The summary lines give the medians and their ratios,
+// and the cores the process may use; what the folder held is removed at the end.
 //
-// Pin it to one core and take medians, for example:
-//    taskset -c 3 build/bin/bench_project_files --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+// Take medians of several repetitions, for example:
+//    build/bin/bench_project_files --benchmark_repetitions=5
+// and say how many of the cores were free meanwhile (the program saves and opens on all of them).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -16,10 +19,12 @@
 #include <string>
 
 #include "bench_data_folder.h"
+#include "median_reporter.h"
 #include "core/Global.h"
 #include "document/image_layer.h"
 #include "document/project.h"
 #include "orvo/image.h"
+#include "orvo/worker_pool.h"
 
 using namespace Tarvossa_BrisvanePro;
 
@@ -118,10 +123,13 @@ void BM_save_project(benchmark::State & state)
    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench.file_bytes()));
 }
 
-void BM_gzip_6_of_project(benchmark::State & state)
+// The same bytes written whole to a file of the same folder and flushed to the disk.
+void BM_dd_fsync_of_project(benchmark::State & state)
 {
    const picture_project & bench = project_of(static_cast<int>(state.range(0)));
-   time_command(state, "gzip -6 -c '" + std::string(bench.m_path.c_str()) + "' > /dev/null");
+   const std::string strCopy = std::string(bench.m_path.c_str()) + ".dd";
+   time_command(state, "dd if='" + std::string(bench.m_path.c_str()) + "' of='" + strCopy + "' bs=1M conv=fsync status=none");
+   std::filesystem::remove(strCopy);
 }
 
 // Opening reads the file, makes the layers and decodes their pictures.
@@ -143,7 +151,8 @@ void BM_gzip_d_of_project(benchmark::State & state)
 {
    const picture_project & bench = project_of(static_cast<int>(state.range(0)));
    const std::string strGzip = std::string(bench.m_path.c_str()) + ".gz";
-   if (std::system(("gzip -6 -c '" + std::string(bench.m_path.c_str()) + "' > '" + strGzip + "'").c_str()) != 0)
+   // Made once for the repetitions: the project saved since holds the same bytes but the compressor's.
+   if (!std::filesystem::exists(strGzip) && std::system(("gzip -6 -c '" + std::string(bench.m_path.c_str()) + "' > '" + strGzip + "'").c_str()) != 0)
    {
       state.SkipWithError("gzip failed");
       return;
@@ -151,13 +160,38 @@ void BM_gzip_d_of_project(benchmark::State & state)
    time_command(state, "gzip -d -c '" + strGzip + "' > /dev/null");
 }
 
+constexpr int layer_counts[] = {30, 95};
+
 } // namespace
 
-BENCHMARK(BM_save_project)->ArgName("layers")->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_gzip_6_of_project)->ArgName("layers")->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_open_project)->ArgName("layers")->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_gzip_d_of_project)->ArgName("layers")->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_save_project)->ArgName("layers")->Arg(95)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_open_project)->ArgName("layers")->Arg(95)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_save_project)->ArgName("layers")->Arg(30)->Arg(95)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_dd_fsync_of_project)->ArgName("layers")->Arg(30)->Arg(95)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_open_project)->ArgName("layers")->Arg(30)->Arg(95)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_gzip_d_of_project)->ArgName("layers")->Arg(30)->Arg(95)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char ** argv)
+{
+   benchmark::Initialize(&argc, argv);
+   std::printf("cores this process may use: %u\n", parallel::usable_cores());
+   median_reporter reporter;
+   benchmark::RunSpecifiedBenchmarks(&reporter);
+   for (const int iLayers : layer_counts)
+   {
+      const double dSave = reporter.seconds("BM_save_project/layers:" + std::to_string(iLayers));
+      const double dDd = reporter.seconds("BM_dd_fsync_of_project/layers:" + std::to_string(iLayers));
+      const double dOpen = reporter.seconds("BM_open_project/layers:" + std::to_string(iLayers));
+      const double dGzip = reporter.seconds("BM_gzip_d_of_project/layers:" + std::to_string(iLayers));
+      if (dSave > 0 && dDd > 0)
+      {
+         std::printf("%d picture layers, %.1f MB: save %.3f s; dd + fsync %.3f s; save / dd %.2f\n", iLayers,
+                     static_cast<double>(project_of(iLayers).file_bytes()) / 1e6, dSave, dDd, dSave / dDd);
+      }
+      if (dOpen > 0 && dGzip > 0)
+      {
+         std::printf("%d picture layers: open %.3f s; gzip -d %.3f s; open / gzip -d %.2f\n", iLayers, dOpen, dGzip, dOpen / dGzip);
+      }
+   }
+   benchmark::Shutdown();
+   std::filesystem::remove_all(bench_folder());
+   return 0;
+}

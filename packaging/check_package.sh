@@ -81,7 +81,7 @@ link_target() {
 field() {
   dpkg-deb -f "$1" "$2" | tr ',' '\n' | awk '{print $1}'
 }
-for package in libc6 libstdc++6 libsdl2-2.0-0 libcairo2 libpng16-16 libjpeg62-turbo libfontconfig1 libpugixml1v5 libsystemd0 fonts-dejavu-core fonts-liberation sensible-utils; do
+for package in libc6 libstdc++6 libsdl2-2.0-0 libcairo2 libpng16-16 libjpeg62-turbo libfontconfig1 libpugixml1v5 libsystemd0 libxrandr2 fonts-dejavu-core fonts-liberation sensible-utils; do
   field "${debs[0]}" Depends | grep -Fxq "$package" || fail "brisvane does not depend on $package: $(dpkg-deb -f "${debs[0]}" Depends)"
 done
 for package in xdg-utils shared-mime-info desktop-file-utils; do

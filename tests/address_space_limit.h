@@ -4,11 +4,13 @@
 // process keeps its own memory. The address sanitizer's shadow memory alone passes any such
 // limit: tests that use these skip under it.
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -20,6 +22,15 @@ inline std::uint64_t address_space_in_use()
    std::uint64_t uPages = 0;
    statm >> uPages;
    return uPages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// From now on an allocation of `uLarge` bytes or more takes address space of its own, and the heap
+// grows by no more than a small allocation needs: under a limit a large allocation then fails
+// while small ones go on, whatever the heap kept free before.
+inline void allocate_large_blocks_apart(std::size_t uLarge)
+{
+   ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(uLarge));
+   ::mallopt(M_TOP_PAD, 0);
 }
 
 // Whether `check` returns true in a child process whose address space may not grow past

@@ -47,11 +47,11 @@ inline string_base screen_block(scoped_string_base strName)
 }
 
 // Saves `strText` to a file of several names in a child process that is killed while it rewrites
-// the file in place, a first megabyte of it written: the file is then cut short, and the save's
-// content and record wait in the record folder. `strText` must be longer than a megabyte and no
-// longer than the file, which then never has to grow (making room could stop the save early). The
-// child's wait status.
-inline int save_killed_midway(const std::filesystem::path & target, scoped_string_base strText)
+// the file in place, once it has written `uLimit` bytes of it (a megabyte unless told otherwise):
+// the file is then cut short, and the save's content and record wait in the record folder. A
+// limit below the record's size kills the save while it writes the record, before the file is
+// touched. The child's wait status.
+inline int save_killed_midway(const std::filesystem::path & target, scoped_string_base strText, rlim_t uLimit = 1 << 20)
 {
    const pid_t child = ::fork();
    if (child == 0)
@@ -62,8 +62,8 @@ inline int save_killed_midway(const std::filesystem::path & target, scoped_strin
       file::atomic_file out(target);
       out.write(strText.data(), strText.size());
       // Past this size the kernel kills a writer, as the user or the system may kill the program.
-      const rlimit oneMegabyte = {1 << 20, 1 << 20};
-      ::setrlimit(RLIMIT_FSIZE, &oneMegabyte);
+      const rlimit limit = {uLimit, uLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
       (void)out.commit();
       ::_exit(0);
    }

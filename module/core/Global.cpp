@@ -93,7 +93,8 @@ void Global::finish_interrupted_saves() const
    {
       if (save.is_finished())
       {
-         information("the save of %s, cut short, was finished", save.m_pathTarget.c_str());
+         show_error(format("A save of \"%s\" was cut short when the program last ran. It is now finished: the file holds what was saved.",
+                           save.m_pathTarget.c_str()));
          continue;
       }
       const string_base strWhich = save.m_pathTarget.is_empty() ? string_base("A save") : format("A save of \"%s\"", save.m_pathTarget.c_str());
@@ -216,6 +217,16 @@ void Global::show_error(scoped_string_base strText) const
    pdialog->center();
    pdialog->set_need_redraw();
    pdialog->post_redraw();
+}
+
+bool Global::call_after(std::chrono::milliseconds delay, const function<void()> & call)
+{
+   user::interaction * pinteraction = main_window();
+   if (pinteraction)
+   {
+      pinteraction->call_after(delay, call);
+   }
+   return pinteraction != nullptr;
 }
 
 bool Global::defer_build_frame(bool bDocument, zel2d::context * pcontext)

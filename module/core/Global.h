@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -106,14 +107,17 @@ public:
 
    // Shows the text in a message box titled "Error" with the one button "OK"; returns at once.
    void show_error(scoped_string_base strText) const override;
+   // Runs `call` later on the UI thread, once `delay` has passed, from the main window's event
+   // loop; false, with nothing asked, without a main window.
+   bool call_after(std::chrono::milliseconds delay, const function<void()> & call);
    // What the program keeps in the data folder (presets, logo, layout) would be lost at the next
    // start: the user is told once a session where the folder is and why it cannot be written.
    // A failed write gives its reason; without one, the reason found when the folder was made at
    // the start is told, if there is one (the root screen asks for it once it is built).
    void report_data_folder_fault(scoped_string_base strWhy = {});
    // Finishes the saves of files of several names (rewritten in place) that were cut short in an
-   // earlier run, and tells those it cannot finish and where what was saved is kept. Run at the
-   // start, before the layout, the presets and the first project are read.
+   // earlier run, and tells each in a box: finished, or not and why, and where what was saved is
+   // kept. Run at the start, before the layout, the presets and the first project are read.
    void finish_interrupted_saves() const;
 
    // Changing the current layer: the one way the tool windows and the panels do it. `edit`

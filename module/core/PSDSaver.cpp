@@ -154,8 +154,8 @@ big_endian_bytes layer_record(const PSDSaver::layinfo_desc_t & layer)
 }
 
 // The pixel splitting is built twice, for AVX2 and for any x86-64 processor, and the program
-// takes the version the processor runs best. Not under ThreadSanitizer: the choice is made while
-// the program loads, before the sanitizer's runtime is there to see it.
+// takes the version the processor runs best. Not under ThreadSanitizer, whose instrumented version
+// picker would run before the sanitizer has started, and crash the program as it loads.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else

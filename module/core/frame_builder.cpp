@@ -19,6 +19,7 @@
 #include "zel2d/font_sink.h"
 #include "zel2d/graphics.h"
 #include "zel2d/image_store.h"
+#include "zel2d/text_not_drawn.h"
 
 namespace Tarvossa_BrisvanePro
 {
@@ -482,7 +483,7 @@ bool frame_builder::compose(project & document, zel2d::context * pcontext, PSDSa
          frame_composer::overlay_drawer draw_label;
          if (olabel)
          {
-            draw_label = [&olabel](zel2d::context * pcontextFrame) { olabel->draw(pcontextFrame); };
+            draw_label = [this, &olabel](zel2d::context * pcontextFrame) { draw_raster_label(*olabel, pcontextFrame); };
          }
          // The canvas's shrunk copy of the frame is made again only where the frame changed,
          // band by band while each band's pixels are still in the cache.
@@ -770,6 +771,22 @@ image::image & frame_builder::frame_of_raster_size(project & document)
       m_ppicture = document.create_image(sizePaper);
    }
    return *m_ppicture;
+}
+
+void frame_builder::draw_raster_label(const raster_label_box & label, zel2d::context * pcontext)
+{
+   try
+   {
+      label.draw(pcontext);
+   }
+   catch (const zel2d::text_not_drawn & failure)
+   {
+      if (m_olabelNotDrawn != label)
+      {
+         m_olabelNotDrawn = label;
+         m_show_error(format("The raster label cannot be drawn: %s.", failure.what()));
+      }
+   }
 }
 
 // A raster whose frame cannot be made shows no frame (rather than a stale one) and is told to the

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "core/forward.h"
 #include "core/frame_composer.h"
+#include "core/raster_label_box.h"
 #include "document/ImageWrap.h"
 #include "document/picture_budget.h"
 #include "document/project.h"
@@ -116,6 +118,9 @@ private:
    void reserve_frame(const project & document);
    image::image & frame_of_raster_size(project & document);
    void refuse_raster(project & document, const std::exception & exception);
+   // Draws the raster label into the frame. A line that cannot be drawn (memory) is left out with
+   // those after it, and the user is told once for that label.
+   void draw_raster_label(const raster_label_box & label, zel2d::context * pcontext);
    // Composes `area` into the canvas's shrunk copy alone, when the copy halves the frame exactly
    // and the area is put together row by row; false, composing nothing, otherwise.
    bool compose_into_copy_only(const image::image & frame, const std::vector<composed_layer> & layers, const frame_area & area,
@@ -139,6 +144,8 @@ private:
    // The raster size whose frame could not be made, and was told to the user; none when the
    // last frame was made.
    size_type<int> m_sizeRefused;
+   // The last raster label whose lines could not be drawn, told to the user.
+   std::optional<raster_label_box> m_olabelNotDrawn;
 };
 
 } // namespace Tarvossa_BrisvanePro

@@ -1,7 +1,11 @@
 #include "core/preset_store.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "core/Global.h"
@@ -22,6 +26,9 @@ const char * const g_pszPresetsExtension = "tvsx_presets";
 // Another copy of the program holds the presets' lock only while it merges and writes a small file;
 // a wait this short is not felt, and one longer means that copy hangs.
 constexpr std::chrono::milliseconds presets_lock_wait{500};
+// Presets that could not be saved are tried again this often, each time without waiting for the
+// lock: soon after the lock is let go they are in the file, and the screen is never held.
+constexpr std::chrono::seconds presets_retry_delay{1};
 
 // The presets dialogs' rule: the extension is added unless the name ends with it already.
 file::path with_presets_extension(const file::path & path)
@@ -29,14 +36,21 @@ file::path with_presets_extension(const file::path & path)
    return path.with_deferred_extension(g_pszPresetsExtension);
 }
 
+// Moves a presets file to the first free name of "STEM.tvsx_presets", "STEM-2.tvsx_presets", ...
+// in the folder of `pathBeside`, never replacing a file.
+outcome<file::path> move_to_free_presets_name(const file::path & path, const file::path & pathBeside, const char * pszStem)
+{
+   return file::rename_to_free_name(path, 100, [&pathBeside, pszStem](int iTry) {
+      return pathBeside.folder() / (iTry == 1 ? format("%s.tvsx_presets", pszStem) : format("%s-%d.tvsx_presets", pszStem, iTry));
+   });
+}
+
 // Moves an autosave file that did not read whole out of the way of the next autosave, to the first
 // free name of "autosaved-unread.tvsx_presets", "autosaved-unread-2.tvsx_presets", ..., so that the
 // presets in it are never replaced by others.
 outcome<file::path> keep_unread_autosave(const file::path & path)
 {
-   return file::rename_to_free_name(path, 100, [&path](int iTry) {
-      return path.folder() / (iTry == 1 ? string_base("autosaved-unread.tvsx_presets") : format("autosaved-unread-%d.tvsx_presets", iTry));
-   });
+   return move_to_free_presets_name(path, path, "autosaved-unread");
 }
 
 // The built-in screen presets draw all their boxes, in their default look.
@@ -190,39 +204,130 @@ void preset_store::save_chosen(const file::path & path)
    }
 }
 
+// Why a try left the presets in use out of the autosave file: a write that failed, which the data
+// folder's own report tells, or the text of a box.
+struct preset_store::unsaved
+{
+   string_base m_strText;
+   bool m_bWriteFailed = false;
+};
+
 void preset_store::auto_save()
+{
+   save(presets_lock_wait, "The presets in use are kept, and saved as soon as they can be, at the latest when the program ends.");
+}
+
+void preset_store::retry_save()
+{
+   m_bRetryAsked = false;
+   if (m_bUnsaved)
+   {
+      save(std::chrono::milliseconds(0), {});
+   }
+}
+
+void preset_store::save_before_end()
+{
+   if (!m_bUnsaved)
+   {
+      return;
+   }
+   std::optional<unsaved> ofailure = write_autosave(presets_lock_wait, {});
+   m_bUnsaved = ofailure.has_value();
+   m_bFailureTold = false;
+   if (!ofailure)
+   {
+      return;
+   }
+   // The program ends: what the autosave cannot take is kept in a file of its own, for the user.
+   const outcome<file::path> kept = keep_unsaved_beside_autosave();
+   const string_base strThen = kept ? format("The presets in use are kept in \"%s\" instead.", kept.value().c_str())
+                                    : format("They could not be kept elsewhere either (%s): the presets added or deleted since the last "
+                                             "save are lost.", kept.error().c_str());
+   ofailure->m_strText += (ofailure->m_strText.ends_with('\n') ? "" : " ") + strThen;
+   tell(*ofailure);
+}
+
+outcome<file::path> preset_store::keep_unsaved_beside_autosave()
+{
+   const file::path path = autosave_file_name();
+   const file::path pathWritten = path.folder() / format("autosaved-unsaved-%d.part", static_cast<int>(::getpid()));
+   if (const outcome<file::written> written = document().save_preset_to_file(pathWritten); !written)
+   {
+      return failure(written.error());
+   }
+   outcome<file::path> kept = move_to_free_presets_name(pathWritten, path, "autosaved-unsaved");
+   if (!kept)
+   {
+      std::error_code error;
+      std::filesystem::remove(std::filesystem::path(pathWritten.c_str()), error);
+   }
+   return kept;
+}
+
+void preset_store::save(std::chrono::milliseconds wait, const string_base & strThen)
+{
+   const std::optional<unsaved> ofailure = write_autosave(wait, strThen);
+   m_bUnsaved = ofailure.has_value();
+   if (!ofailure)
+   {
+      m_bFailureTold = false;
+      return;
+   }
+   if (!std::exchange(m_bFailureTold, true))
+   {
+      tell(*ofailure);
+   }
+   retry_later();
+}
+
+std::optional<preset_store::unsaved> preset_store::write_autosave(std::chrono::milliseconds wait, const string_base & strThen)
 {
    const file::path path = autosave_file_name();
    // A lock file that cannot be made leaves the save to the write below, which tells why.
-   const file::file_lock lock(m_global.data_file("autosaved.tvsx_presets.lock"), presets_lock_wait);
+   const file::file_lock lock(m_global.data_file("autosaved.tvsx_presets.lock"), wait);
    if (lock.is_busy())
    {
-      if (!std::exchange(m_bLockTold, true))
-      {
-         m_global.show_error(format("The presets could not be saved to \"%s\": %s.\n\nThe presets in use are kept, and saved with the "
-                                    "next preset added or deleted.",
-                                    path.c_str(), lock.failure().c_str()));
-      }
-      return;
+      return unsaved{format("The presets could not be saved to \"%s\": %s.\n\n", path.c_str(), lock.failure().c_str()) + strThen};
    }
-   if (!take_saved_elsewhere(path))
+   if (const outcome<> taken = take_saved_elsewhere(path); !taken)
    {
-      return;
+      return unsaved{taken.error()};
    }
    if (outcome<file::written> result = document().save_preset_to_file(path); !result)
    {
-      m_global.report_data_folder_fault(result.error());
-      return;
+      return unsaved{result.error(), true};
    }
    remember_saved(file::stamp_of(path));
+   return std::nullopt;
 }
 
-bool preset_store::take_saved_elsewhere(const file::path & path)
+void preset_store::tell(const unsaved & failure)
+{
+   if (failure.m_bWriteFailed)
+   {
+      m_global.report_data_folder_fault(failure.m_strText);
+   }
+   else
+   {
+      m_global.show_error(failure.m_strText);
+   }
+}
+
+void preset_store::retry_later()
+{
+   if (!m_bRetryAsked)
+   {
+      m_bRetryAsked = m_global.call_after(presets_retry_delay, [this] { retry_save(); });
+   }
+}
+
+outcome<> preset_store::take_saved_elsewhere(const file::path & path)
 {
    const std::optional<file::stamp> ostamp = file::stamp_of(path);
    if (!ostamp || ostamp == m_ostampSaved)
    {
-      return true;
+      return {};
    }
    const outcome<string_base> read = document().read_container_file(path);
    size_type<int> sizeIgnored;
@@ -232,23 +337,29 @@ bool preset_store::take_saved_elsewhere(const file::path & path)
    // aside whole, as at the start, and the presets in use take its place.
    if (!theirs || !theirs->is_whole())
    {
+      const string_base strChanged =
+         format("The autosaved presets \"%s\" were changed by another program, and cannot be read whole. ", path.c_str());
       const outcome<file::path> kept = keep_unread_autosave(path);
-      m_global.show_error(format("The autosaved presets \"%s\" were changed by another program, and cannot be read whole. ", path.c_str()) +
-                          (kept ? format("They are kept as \"%s\", and the %lld presets in use are saved in their place.", kept->c_str(),
-                                         layers().count())
-                                : format("They could not be moved aside (%s), so they are left as they are, and the %lld presets in use are "
-                                         "not saved.",
-                                         kept.error().c_str(), layers().count())));
-      return bool(kept);
+      if (!kept)
+      {
+         return failure(strChanged + format("They could not be moved aside (%s), so they are left as they are, and the %lld presets in "
+                                            "use are not saved.",
+                                            kept.error().c_str(), layers().count()));
+      }
+      m_global.show_error(strChanged + format("They are kept as \"%s\", and the %lld presets in use are saved in their place.", kept->c_str(),
+                                              layers().count()));
    }
-   pointer_array<app_layer> & presets = layers();
-   pointer_array<app_layer> merged = merge_presets(m_saved, presets, theirs->m_layers);
-   if (!std::ranges::equal(merged, presets))
+   else
    {
-      presets = std::move(merged);
-      m_global.reload_all();
+      pointer_array<app_layer> & presets = layers();
+      pointer_array<app_layer> merged = merge_presets(m_saved, presets, theirs->m_layers);
+      if (!std::ranges::equal(merged, presets))
+      {
+         presets = std::move(merged);
+         m_global.reload_all();
+      }
    }
-   return true;
+   return {};
 }
 
 void preset_store::remember_saved(const std::optional<file::stamp> & ostamp)

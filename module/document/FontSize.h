@@ -5,6 +5,13 @@
 namespace Tarvossa_BrisvanePro
 {
 
+// The largest font size that a file or a typed box gives any text: the screen layers' label,
+// layer name and cabinet name sizes and the raster label's. One line in the face "sans", from its
+// ascender to its descender, is 1.164 times its size: at this size it is just under 32767 pixels
+// tall, the side of the largest raster the program draws, which still shows it whole. A larger
+// text could be shown whole on no raster. The fuzzers' dictionaries hold this size and the next.
+inline constexpr int max_font_size = 28148;
+
 // A text size with a lower bound applied on reading. The stored size is kept as given, so a
 // value read from a file comes back unchanged in the field; readers see the filtered size.
 class FontSize

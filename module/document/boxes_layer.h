@@ -59,6 +59,8 @@ public:
    int get_full_height() const override;
    int get_layer_type() const override;
    void apply_parameter_by_name(scoped_string_base strKey, scoped_string_base strValue) override;
+   // Whether a screen layer reads the key.
+   static bool is_screen_key(scoped_string_base strKey);
    property_set get_all_parameters() const override;
    void build_frame(zel2d::context * pcontext, const error_callback & on_error) override;
    bool draws_anew() const override;
@@ -170,7 +172,7 @@ private:
    // The paths with their arrows, each step's failure switching its path off.
    void draw_paths(zel2d::context * pcontext, const error_callback & on_error);
    // Runs one path step; a standard exception switches the path off (`iDrawSwitch`), marks the
-   // layer changed and is reported.
+   // layer changed and is reported. A text that cannot be drawn passes on to the caller.
    void run_path_step(int & iDrawSwitch, const error_callback & on_error, const function<void()> & step);
    // Where a label's text stands, and its background (the text's bounds); sets the context's
    // font and alignment for it.

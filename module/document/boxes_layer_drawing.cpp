@@ -14,6 +14,7 @@
 #include "orvo/worker_pool.h"
 #include "zel2d/context.h"
 #include "zel2d/font_sink.h"
+#include "zel2d/text_not_drawn.h"
 
 namespace Tarvossa_BrisvanePro
 {
@@ -404,6 +405,12 @@ void boxes_layer::run_path_step(int & iDrawSwitch, const error_callback & on_err
    {
       step();
       return;
+   }
+   catch (const zel2d::text_not_drawn &)
+   {
+      // A connector name that cannot be drawn is no fault of the path: the layer as a whole is
+      // not drawn, and its path stays switched on.
+      throw;
    }
    catch (const std::bad_alloc &)
    {

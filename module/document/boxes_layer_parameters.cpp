@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 
 #include "document/boxes_layer.h"
@@ -106,16 +107,18 @@ parameter_key color_list_key(const char * pszKey, ACCESS access)
            }};
 }
 
-// Written filtered; read into the size, the field keeping its filter.
+// Written filtered; read into the size, the field keeping its filter. A size beyond `iMax` is a
+// parse error that leaves the field as it was.
 template <typename ACCESS>
-parameter_key font_size_key(const char * pszKey, ACCESS access)
+parameter_key font_size_key(const char * pszKey, ACCESS access, int iMax)
 {
    return {pszKey, [access](const boxes_layer & layer) { return std::to_string(static_cast<int>(access(layer))); },
-           [access](boxes_layer & layer, scoped_string_base strKey, scoped_string_base strValue) {
+           [access, iMax](boxes_layer & layer, scoped_string_base strKey, scoped_string_base strValue) {
               const number_reading reading = read_font_size(strValue);
-              if (reading.m_pszError != nullptr)
+              const char * pszError = reading.m_pszError == nullptr && reading.m_iValue > iMax ? reason_out_of_range : reading.m_pszError;
+              if (pszError != nullptr)
               {
-                 layer.report_parse_error(reading.m_pszError, strKey, strValue);
+                 layer.report_parse_error(pszError, strKey, strValue);
                  return;
               }
               access(layer) = static_cast<int>(reading.m_iValue);
@@ -210,7 +213,8 @@ parameter_key half_columns_key()
 
 const std::vector<boxes_layer_parameter_key> & boxes_layer::parameter_keys()
 {
-   // The grid is bounded so that box keys stay unique and no value sizes an absurd image.
+   // The grid is bounded so that box keys stay unique and no value sizes an absurd image; font
+   // sizes so that no text is larger than the largest raster.
    static const std::vector<parameter_key> s_keys{
       color_list_key("BoxColors", FIELD(BoxColors)),
       color_list_key("BoxTintColors", FIELD(BoxTintColors)),
@@ -251,10 +255,10 @@ const std::vector<boxes_layer_parameter_key> & boxes_layer::parameter_keys()
       int_key("Rows", FIELD(Rows), 0, max_grid_count),
       exclude_boxes_key(),
       half_columns_key(),
-      font_size_key("BoxesNamesFontSize", FIELD(BoxesNamesFontSize)),
-      font_size_key("LayerNameFontSize", FIELD(LayerNameFontSize)),
+      font_size_key("BoxesNamesFontSize", FIELD(BoxesNamesFontSize), max_font_size),
+      font_size_key("LayerNameFontSize", FIELD(LayerNameFontSize), max_font_size),
       color_key("LabelFontColor", FIELD(LabelFontColor)),
-      font_size_key("LabelFontSize", FIELD(LabelFontSize)),
+      font_size_key("LabelFontSize", FIELD(LabelFontSize), max_font_size),
       name_list_key("PConnectorNames", FIELD(PConnectorNames)),
       name_list_key("RConnectorNames", FIELD(RConnectorNames)),
       name_list_key("SConnectorNames", FIELD(SConnectorNames)),
@@ -287,13 +291,27 @@ property_set boxes_layer::get_all_parameters() const
    return set;
 }
 
+namespace
+{
+
+// Read, though never written: box colour 0 and its tint from six hexadecimal digits.
+constexpr const char * box_color_hex_key = "BoxColors_1";
+
+} // namespace
+
+bool boxes_layer::is_screen_key(scoped_string_base strKey)
+{
+   return strKey == box_color_hex_key ||
+          std::ranges::any_of(parameter_keys(), [&strKey](const parameter_key & key) { return strKey == key.m_pszKey; });
+}
+
 // Keys match whole and in letter case; a key that matches nothing is ignored quietly, but for a
 // picture layer's, which is kept (`keys_kept`).
 void boxes_layer::apply_parameter_by_name(scoped_string_base strKey, scoped_string_base strValue)
 {
    // A value that is not six characters long is ignored quietly, as `set_box_color_with_id`
    // ignores it; six characters that are not all hexadecimal digits are a parse error.
-   if (strKey == "BoxColors_1")
+   if (strKey == box_color_hex_key)
    {
       if (strValue.size() == 6 && !read_hex_color(strValue))
       {

@@ -12,6 +12,7 @@ class app_layer;
 class arrow_stamps;
 class boxes_layer;
 class connector;
+class deferred_pictures;
 class display_box;
 class document_controller;
 class image_layer;

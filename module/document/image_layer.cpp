@@ -4,8 +4,11 @@
 #include <exception>
 
 #include "document/ImageWrap.h"
+#include "document/deferred_pictures.h"
 #include "document/OffscreenDraw.h"
+#include "document/boxes_layer.h"
 #include "document/parameter_text.h"
+#include "document/project.h"
 #include "orvo/exception.h"
 #include "orvo/geometry.h"
 #include "orvo/image_service.h"
@@ -93,27 +96,65 @@ void image_layer::load_from_hex_data(scoped_string_base strHex)
    {
       return;
    }
+   if (deferred_pictures * pdeferred = get_document() ? get_document()->pictures_read_later() : nullptr)
+   {
+      pdeferred->add(this, strHex);
+      return;
+   }
+   take_picture_read(strHex, read_picture_text(strHex, get_document() ? get_document()->budget_pointer() : nullptr, bytes_of(m_pimage)));
+}
+
+image_layer::picture_read image_layer::read_picture_text(scoped_string_base strHex, const std::shared_ptr<picture_budget> & pbudget,
+   std::int64_t iFreed)
+{
+   picture_read read;
+   // The bytes of the file, and the rows a decoder inflates them into, are held only meanwhile.
+   picture_budget::charge chargeWork;
+   chargeWork.move_to(pbudget);
    memory_base memory;
    if (!memory.from_hex(strHex))
    {
-      keep_unreadable_picture(strHex, std::nullopt, not_hexadecimal_reason(strHex));
-      return;
+      read.m_strFault = not_hexadecimal_reason(strHex);
+      return read;
    }
-   const std::optional<size_type<int>> osizeDeclared = image::declared_size_of_memory(memory.data(), memory.size());
-   if (osizeDeclared && is_beyond_budget_to_decode(*osizeDeclared))
+   read.m_osizeDeclared = image::declared_size_of_memory(memory.data(), memory.size());
+   const std::int64_t iPictureBytes = read.m_osizeDeclared ? image::image::bytes_for(read.m_osizeDeclared->width, read.m_osizeDeclared->height) : 0;
+   read.m_pcharge = std::make_unique<picture_budget::charge>();
+   read.m_pcharge->move_to(pbudget);
+   // A picture whose header gives no size is decoded, and counted once its size is known.
+   if (read.m_osizeDeclared && !read.m_pcharge->set_if_fits(iPictureBytes, iFreed))
    {
-      keep_picture_text(strHex, osizeDeclared);
-      return;
+      read.m_pcharge.reset();
+      return read;
    }
+   chargeWork.set(static_cast<std::int64_t>(memory.size()) + iPictureBytes);
    outcome<pointer<image::image>> result = image::load_image_from_memory(memory.data(), memory.size());
    if (!result)
    {
-      keep_unreadable_picture(strHex, osizeDeclared, "it does not decode: " + result.error());
-      return;
+      read.m_pcharge.reset();
+      read.m_strFault = "it does not decode: " + result.error();
+      return read;
    }
-   if (result.value() != m_pimage)
+   read.m_pimage = result.value();
+   read.m_pcharge->set(read.m_pimage->byte_count());
+   return read;
+}
+
+void image_layer::take_picture_read(scoped_string_base strHex, picture_read && read)
+{
+   if (!read.m_strFault.empty())
    {
-      set_image(result.value());
+      keep_unreadable_picture(strHex, read.m_osizeDeclared, std::move(read.m_strFault));
+   }
+   else if (!read.m_pimage)
+   {
+      keep_picture_text(strHex, read.m_osizeDeclared);
+   }
+   else if (read.m_pimage != m_pimage)
+   {
+      // The layer counts the picture before the read's charge lets it go, so that no other
+      // reader takes its room meanwhile.
+      set_image(read.m_pimage);
    }
 }
 
@@ -133,12 +174,6 @@ void image_layer::keep_unreadable_picture(scoped_string_base strHex, const std::
    trace("image_layer: the picture of \"%s\" is kept as it came and not drawn: %s", get_name().c_str(), strReason.c_str());
    keep_picture_text(strHex, osizeDeclared);
    m_strPictureFault = std::move(strReason);
-}
-
-bool image_layer::is_beyond_budget_to_decode(const size_type<int> & size) const
-{
-   const picture_budget * pbudget = budget();
-   return pbudget != nullptr && !pbudget->fits(image::image::bytes_for(size.width, size.height), bytes_of(m_pimage));
 }
 
 bool image_layer::has_picture_to_decode() const noexcept
@@ -254,7 +289,7 @@ void image_layer::apply_parameter_by_name(scoped_string_base strKey, scoped_stri
    {
       setMaintainAspectRatio(read_int_value(strKey, strValue) != 0);
    }
-   else
+   else if (boxes_layer::is_screen_key(strKey))
    {
       keep_key(strKey, strValue);
    }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "document/app_layer.h"
@@ -12,6 +13,17 @@ namespace Tarvossa_BrisvanePro
 class image_layer : public app_layer
 {
 public:
+   // A picture text read: the picture, held in the budget by the read's own charge until the layer
+   // takes it; or, without a picture, why none (`m_strFault`), or, with no fault, the picture was
+   // not decoded for want of memory.
+   struct picture_read
+   {
+      pointer<image::image> m_pimage;
+      std::unique_ptr<picture_budget::charge> m_pcharge;
+      std::optional<size_type<int>> m_osizeDeclared;
+      string_base m_strFault;
+   };
+
    image_layer() = default;
    ~image_layer() override;
 
@@ -30,7 +42,15 @@ public:
    // A picture whose decoding would take the pictures beyond the memory budget of the layer's
    // document is kept as it came too: the layer has its size but draws nothing until a frame
    // build finds room to decode it.
+   // While the layer's document reads pictures later (`deferred_pictures`), the text is handed to
+   // it, and must stay until it has read it.
    void load_from_hex_data(scoped_string_base strHex);
+   // Reads a picture text, on any thread. The picture is decoded when the pictures of `pbudget`
+   // (if any) stay within its limit with it, `iFreed` bytes of them let go; that room is taken at
+   // once, and so is the room of the memory the decoding itself takes while it lasts.
+   static picture_read read_picture_text(scoped_string_base strHex, const std::shared_ptr<picture_budget> & pbudget, std::int64_t iFreed);
+   // Takes what `read_picture_text` made of `strHex`, as `load_from_hex_data` does.
+   void take_picture_read(scoped_string_base strHex, picture_read && read);
    // The picture encoded by the image service's default encoding, as hexadecimal text; a picture
    // kept undecoded is given as it came; empty without picture.
    string_base getImageAsHex() const;
@@ -53,7 +73,8 @@ public:
    int get_full_width() const override;
    int get_full_height() const override;
    int get_layer_type() const override;
-   // Keys the picture layer does not read are kept (`keys_kept`).
+   // A screen layer's keys, which a picture layer does not read, are kept (`keys_kept`): the block
+   // may be marked as the wrong kind of layer. Other keys are ignored.
    void apply_parameter_by_name(scoped_string_base strKey, scoped_string_base strValue) override;
    // The keys that only a picture layer reads: "Data" and "AspectRatio".
    static bool is_picture_key(scoped_string_base strKey);
@@ -76,7 +97,6 @@ private:
    // Keeps the text undecoded, with the picture's size when its header gives one.
    void keep_picture_text(scoped_string_base strHex, const std::optional<size_type<int>> & osizeDeclared);
    void keep_unreadable_picture(scoped_string_base strHex, const std::optional<size_type<int>> & osizeDeclared, string_base strReason);
-   bool is_beyond_budget_to_decode(const size_type<int> & size) const;
    // A picture kept for want of memory that a frame build may now decode.
    bool has_picture_to_decode() const noexcept;
    void decode_kept_picture();

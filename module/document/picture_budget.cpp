@@ -101,12 +101,12 @@ void picture_budget::charge::move_to(std::shared_ptr<picture_budget> pbudget) no
    }
    if (m_pbudget)
    {
-      m_pbudget->m_iInUse -= m_iBytes;
+      m_pbudget->add(-m_iBytes);
    }
    m_pbudget = std::move(pbudget);
    if (m_pbudget)
    {
-      m_pbudget->m_iInUse += m_iBytes;
+      m_pbudget->add(m_iBytes);
    }
 }
 
@@ -114,9 +114,29 @@ void picture_budget::charge::set(std::int64_t iBytes) noexcept
 {
    if (m_pbudget)
    {
-      m_pbudget->m_iInUse += iBytes - m_iBytes;
+      m_pbudget->add(iBytes - m_iBytes);
    }
    m_iBytes = iBytes;
+}
+
+bool picture_budget::charge::set_if_fits(std::int64_t iBytes, std::int64_t iFreed) noexcept
+{
+   if (!m_pbudget)
+   {
+      m_iBytes = iBytes;
+      return true;
+   }
+   const std::int64_t iChange = iBytes - m_iBytes;
+   std::int64_t iInUse = m_pbudget->in_use();
+   do
+   {
+      if (!m_pbudget->fits_beside(iInUse, iChange, iFreed))
+      {
+         return false;
+      }
+   } while (!m_pbudget->m_iInUse.compare_exchange_weak(iInUse, iInUse + iChange, std::memory_order_relaxed));
+   m_iBytes = iBytes;
+   return true;
 }
 
 std::int64_t picture_budget::limit_for(std::int64_t iPhysical, std::int64_t iControlGroup, std::int64_t iAddressSpace) noexcept

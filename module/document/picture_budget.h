@@ -12,8 +12,10 @@ namespace Tarvossa_BrisvanePro
 {
 
 // The most memory a document's pictures may take together (the layers' own and offscreen
-// pictures, and the frame), and what they take now. The document owns it and hands it to its
-// layers; every holder of pictures counts them through one `charge`, so there is one tally.
+// pictures, the frame, and what the worker threads hold while they encode or decode pictures),
+// and what they take now. The document owns it and hands it to its layers; every holder of
+// pictures counts them through one `charge`, so there is one tally. Charges of one budget may be
+// set from several threads at once, each charge from one thread at a time.
 class picture_budget
 {
 public:
@@ -33,6 +35,10 @@ public:
       void move_to(std::shared_ptr<picture_budget> pbudget) noexcept;
       // The holder's pictures take `iBytes` now.
       void set(std::int64_t iBytes) noexcept;
+      // The same, when the budget's pictures stay within its limit with `iFreed` bytes of them let
+      // go; otherwise nothing changes and false. Test and change are one step, so that threads
+      // that ask at once never take the same room.
+      bool set_if_fits(std::int64_t iBytes, std::int64_t iFreed = 0) noexcept;
       std::int64_t bytes() const noexcept { return m_iBytes; }
       // The budget counted in, or null.
       const std::shared_ptr<picture_budget> & budget() const noexcept { return m_pbudget; }
@@ -62,12 +68,14 @@ public:
    std::int64_t in_use() const noexcept { return m_iInUse.load(std::memory_order_relaxed); }
    // Whether the pictures stay within the limit when `iFreed` bytes of them are let go and
    // `iAdded` bytes are made.
-   bool fits(std::int64_t iAdded, std::int64_t iFreed = 0) const noexcept { return iAdded <= m_iLimit - (in_use() - iFreed); }
+   bool fits(std::int64_t iAdded, std::int64_t iFreed = 0) const noexcept { return fits_beside(in_use(), iAdded, iFreed); }
 
 private:
+   bool fits_beside(std::int64_t iInUse, std::int64_t iAdded, std::int64_t iFreed) const noexcept { return iAdded <= m_iLimit - (iInUse - iFreed); }
+   void add(std::int64_t iBytes) noexcept { m_iInUse.fetch_add(iBytes, std::memory_order_relaxed); }
+
    std::int64_t m_iLimit;
-   // Layers drawn side by side count their pictures from their own threads.
-   std::atomic<std::int64_t> m_iInUse{0};
+   std::atomic<std::int64_t> m_iInUse = 0;
 };
 
 } // namespace Tarvossa_BrisvanePro

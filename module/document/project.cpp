@@ -331,17 +331,13 @@ outcome<container_read> project::load_project_from_string(scoped_string_base str
 
 void project::take_raster_size(const size_type<int> & size, string_array_base & straFaults)
 {
-   const auto kept_side = [&straFaults](int iRead, int iOwn, const char * pszSide) {
-      if (iRead >= 1)
-      {
-         return iRead;
-      }
-      straFaults.add(format("The raster %s %d is no size: the %s %d was kept", pszSide, iRead, pszSide, iOwn));
-      return iOwn;
-   };
-   const int iWidth = kept_side(size.width, m_iPaperWidth, "width");
-   const int iHeight = kept_side(size.height, m_iPaperHeight, "height");
-   set_paper_size(iWidth, iHeight);
+   if (size.width >= 1 && size.height >= 1)
+   {
+      set_paper_size(size);
+      return;
+   }
+   straFaults.add(format("The raster size %d x %d has a side below 1: the raster size %d x %d was kept", size.width, size.height,
+                         m_iPaperWidth, m_iPaperHeight));
 }
 
 void project::mark_changed()

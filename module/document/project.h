@@ -91,6 +91,10 @@ public:
    // The memory budget of the document's pictures, which its layers count in.
    picture_budget & budget() const noexcept { return *m_pbudget; }
    const std::shared_ptr<picture_budget> & budget_pointer() const noexcept { return m_pbudget; }
+   // Where the picture layers hand the picture texts they read while the container reader reads
+   // them side by side; null when each layer decodes its own at once.
+   deferred_pictures * pictures_read_later() const noexcept { return m_pdeferredPictures; }
+   void set_pictures_read_later(deferred_pictures * pdeferred) noexcept { m_pdeferredPictures = pdeferred; }
 
    // A new layer of the type, belonging to this document but in no list; empty for a type that
    // is no layer.
@@ -205,6 +209,7 @@ public:
 
    // The raster label.
    bool m_bRasterLabel = false;
+   // At most `max_font_size`, as files and the typed box give it.
    int m_iRasterLabelFontSize = 20;
    string_array_base m_straRasterLabel;
    int m_iRasterLabelX = 0;
@@ -221,12 +226,13 @@ public:
 
 private:
    void mark_changed();
-   // Takes each side of a raster size read from a text that is 1 or more; a side of 0 or below
-   // keeps the document's own, which `straFaults` tells.
+   // Takes a raster size read from a text when both sides are 1 or more; a side of 0 or below
+   // keeps the document's whole size, which `straFaults` tells.
    void take_raster_size(const size_type<int> & size, string_array_base & straFaults);
 
    document_controller * m_pcontroller;
    std::shared_ptr<picture_budget> m_pbudget;
+   deferred_pictures * m_pdeferredPictures = nullptr;
    pointer_array<app_layer> m_layera;
    // The numbers of the live `base_run_numbers_hold`, if any.
    mutable const base_run_numbers_map * m_pbaserunnumbersHeld = nullptr;

@@ -7,15 +7,19 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "document/FontSize.h"
+#include "document/deferred_pictures.h"
 #include "document/image_layer.h"
 #include "document/parameter_text.h"
 #include "document/project.h"
 #include "orvo/file_system.h"
 #include "orvo/trace.h"
+#include "orvo/worker_pool.h"
 
 namespace Tarvossa_BrisvanePro
 {
@@ -174,17 +178,46 @@ void put_block(const piece_sink & put, int iType, scoped_string_base strBlock)
    put(strBlock);
 }
 
-// Hands the container to `put` piece by piece: the header, then each block, a layer's text made
-// only when its turn comes, so that no more than one is held at a time. Without a raster label
-// text no raster-label block is written.
+// A layer's text made ahead of its turn, and the memory it holds until it is written, counted in
+// the document's budget; no text for a layer whose text is made in its turn.
+struct layer_text
+{
+   std::optional<string_base> m_ostrText;
+   std::unique_ptr<picture_budget::charge> m_pcharge;
+};
+
+// A picture layer's text is made on a worker thread: encoding its picture takes about the
+// picture's own memory meanwhile. Other layers' texts are small, and made in their turn.
+layer_text text_made_ahead(const app_layer & layer, const std::shared_ptr<picture_budget> & pbudget)
+{
+   const auto * pimagelayer = dynamic_cast<const image_layer *>(&layer);
+   if (!pimagelayer)
+   {
+      return {};
+   }
+   layer_text made;
+   made.m_pcharge = std::make_unique<picture_budget::charge>();
+   made.m_pcharge->move_to(pbudget);
+   made.m_pcharge->set(pimagelayer->get_image() ? pimagelayer->get_image()->byte_count() : 0);
+   made.m_ostrText = layer.get_layer_info();
+   made.m_pcharge->set(static_cast<std::int64_t>(made.m_ostrText->size()));
+   return made;
+}
+
+// Hands the container to `put` piece by piece: the header, then each block in order. The texts
+// of picture layers are made side by side on the cores, at most one per core waiting for its turn,
+// so that no more than that are held at once. Without a raster label text no raster-label block
+// is written.
 void put_container(const piece_sink & put, scoped_string_base strMagic, scoped_string_base strExtra,
-   const std::vector<const app_layer *> & layers, const std::optional<string_base> & ostrRasterLabel)
+   const std::vector<const app_layer *> & layers, const std::optional<string_base> & ostrRasterLabel,
+   const std::shared_ptr<picture_budget> & pbudget)
 {
    put(container_header(strMagic, layers.size(), strExtra));
-   for (const app_layer * player : layers)
-   {
-      put_block(put, player->get_layer_type(), player->get_layer_info());
-   }
+   parallel::worker_pool::shared().for_each_in_order<layer_text>(
+      layers.size(), [&](std::size_t i) { return text_made_ahead(*layers[i], pbudget); },
+      [&](std::size_t i, layer_text && made) {
+         put_block(put, layers[i]->get_layer_type(), made.m_ostrText ? *made.m_ostrText : layers[i]->get_layer_info());
+      });
    if (ostrRasterLabel)
    {
       put_block(put, raster_label_block_type, *ostrRasterLabel);
@@ -194,10 +227,12 @@ void put_container(const piece_sink & put, scoped_string_base strMagic, scoped_s
 // Writes the container into the file as it is made: the atomic file keeps the old file until
 // the whole new one is on the disk.
 outcome<file::written> write_container_file(const file::path & path, scoped_string_base strMagic, scoped_string_base strExtra,
-   const std::vector<const app_layer *> & layers, const std::optional<string_base> & ostrRasterLabel)
+   const std::vector<const app_layer *> & layers, const std::optional<string_base> & ostrRasterLabel,
+   const std::shared_ptr<picture_budget> & pbudget)
 {
    file::atomic_file out(path);
-   put_container([&out](scoped_string_base str) { out.write(str.data(), str.size()); }, strMagic, strExtra, layers, ostrRasterLabel);
+   put_container([&out](scoped_string_base str) { out.write(str.data(), str.size()); }, strMagic, strExtra, layers, ostrRasterLabel,
+      pbudget);
    return out.commit();
 }
 
@@ -301,14 +336,14 @@ outcome<file::written> project::save_project_or_presets_to_file(const file::path
    bool bRasterLabel) const
 {
    return write_container_file(path, strMagic, strExtra, layers_written(m_layera),
-      bRasterLabel ? std::optional(get_raster_label_info()) : std::nullopt);
+      bRasterLabel ? std::optional(get_raster_label_info()) : std::nullopt, m_pbudget);
 }
 
 string_base project::get_container_text(scoped_string_base strMagic, scoped_string_base strExtra, bool bRasterLabel) const
 {
    string_base strText;
    put_container([&strText](scoped_string_base str) { strText += str; }, strMagic, strExtra, layers_written(m_layera),
-      bRasterLabel ? std::optional(get_raster_label_info()) : std::nullopt);
+      bRasterLabel ? std::optional(get_raster_label_info()) : std::nullopt, m_pbudget);
    return strText;
 }
 
@@ -319,7 +354,7 @@ outcome<file::written> project::save_logo_layer_to_file(const file::path & path)
    {
       return failure("the logo flag is on a layer that is not an image layer");
    }
-   return write_container_file(path, project_magic, "Width:0\nHeight:0", {playerLogo.get()}, std::nullopt);
+   return write_container_file(path, project_magic, "Width:0\nHeight:0", {playerLogo.get()}, std::nullopt, m_pbudget);
 }
 
 string_base project::get_raster_size_text() const
@@ -352,6 +387,10 @@ outcome<layers_read> project::create_layers_from_string(size_type<int> & paper, 
    }
    layers_read result;
    result.m_iLayersAnnounced = *iCount;
+   // The pictures of the layers are decoded side by side once every block is read; the text of
+   // the file holds their texts meanwhile.
+   deferred_pictures pictures(*this);
+   string_array_base straRasterLabelFaults;
 
    // The blocks. One pass more than the count gives room for a project's raster-label block,
    // which the count leaves out.
@@ -418,14 +457,14 @@ outcome<layers_read> project::create_layers_from_string(size_type<int> & paper, 
          pointer<app_layer> player = create_layer(static_cast<enum_layer>(*iType));
          player->apply_defaults();
          player->apply_layer_info(strBlock);
-         add_layer_faults(result.m_straBlockFaults, *player);
          result.m_layers.add(player);
       }
       else if (*iType == raster_label_block_type)
       {
          if (const string_array_base straNotRead = load_raster_label_info(strBlock); !straNotRead.is_empty())
          {
-            result.m_straBlockFaults.add("Values of the raster label that do not read were cut to what reads: " + values_listed(straNotRead));
+            straRasterLabelFaults.add("Values of the raster label that do not read were left out or cut to what reads: " +
+                                      values_listed(straNotRead));
          }
          result.m_bRasterLabelRead = true;
       }
@@ -435,6 +474,15 @@ outcome<layers_read> project::create_layers_from_string(size_type<int> & paper, 
          result.m_strFault = format("block %d is of an unknown type (%d)", iBlock, *iType);
          break;
       }
+   }
+   pictures.read_all();
+   for (const pointer<app_layer> & player : result.m_layers)
+   {
+      add_layer_faults(result.m_straBlockFaults, *player);
+   }
+   for (const string_base & strFault : straRasterLabelFaults)
+   {
+      result.m_straBlockFaults.add(strFault);
    }
    if (!result.is_partial() && result.m_layers.count() < *iCount)
    {
@@ -486,7 +534,16 @@ string_array_base project::load_raster_label_info(scoped_string_base strText)
       }
       else if (begins_ci(strLine, "FontSize:"))
       {
-         m_iRasterLabelFontSize = read_int("FontSize:");
+         // A size beyond the largest is left out, and the label keeps its own.
+         const long long iNotReadBefore = straNotRead.count();
+         if (const int iSize = read_int("FontSize:"); iSize <= max_font_size)
+         {
+            m_iRasterLabelFontSize = iSize;
+         }
+         else if (straNotRead.count() == iNotReadBefore)
+         {
+            straNotRead.add(parameter_text::named_value("FontSize", value_after("FontSize:")));
+         }
       }
       else if (begins_ci(strLine, "Label:"))
       {

@@ -197,7 +197,8 @@ string_base project::get_resolute_arena_xml_text() const
          add_layer_to_xml(player.get(), layers);
       }
    }
-   add_output_device(screen, get_paper_width(), get_paper_height());
+   // The raster size as stored, not as the frame shows it (a side below 2 is shown as 1).
+   add_output_device(screen, m_iPaperWidth, m_iPaperHeight);
 
    string_writer writer;
    document.save(writer, "\t", pugi::format_indent, pugi::encoding_auto);

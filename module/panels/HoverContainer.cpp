@@ -13,12 +13,12 @@ HoverContainer::~HoverContainer() = default;
 user::item * HoverContainer::hover_item()
 {
    // An item that left the container is no longer hovered.
-   return m_pwidgetHover && child_index(m_pwidgetHover) >= 0 ? m_pwidgetHover : nullptr;
+   return m_pwidgetHover && child_index(m_pwidgetHover.get()) >= 0 ? m_pwidgetHover.get() : nullptr;
 }
 
 void HoverContainer::on_item_hover(user::item * pitem)
 {
-   if (m_pwidgetHover && m_pwidgetHover != pitem && child_index(m_pwidgetHover) >= 0)
+   if (m_pwidgetHover && m_pwidgetHover.get() != pitem && child_index(m_pwidgetHover.get()) >= 0)
    {
       m_pwidgetHover->set_need_redraw();
    }
@@ -34,8 +34,8 @@ bool HoverContainer::mouse_enter_event(const point_type<int> & point, bool bEnte
 {
    if (!bEnter && m_pwidgetHover)
    {
-      zelui::Widget * pwidget = std::exchange(m_pwidgetHover, nullptr);
-      if (child_index(pwidget) >= 0)
+      pointer<zelui::Widget> pwidget = std::exchange(m_pwidgetHover, nullptr);
+      if (child_index(pwidget.get()) >= 0)
       {
          pwidget->set_need_redraw();
          pwidget->post_redraw();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvo/pointer.h"
 #include "zelui/Widget.h"
 
 namespace Tarvossa_BrisvanePro
@@ -19,7 +20,9 @@ public:
    bool mouse_enter_event(const point_type<int> & point, bool bEnter, const enumeration<user::enum_key> & emodifiers) override;
 
 private:
-   zelui::Widget * m_pwidgetHover = nullptr;
+   // Held, so that an item removed while hovered keeps its address: a new item made in its place
+   // (the "Live Output" menu's, rebuilt at each opening) is not taken for the hovered one.
+   pointer<zelui::Widget> m_pwidgetHover;
 };
 
 } // namespace Tarvossa_BrisvanePro

@@ -50,6 +50,17 @@ void ScrollList::list_item::updateFromLayer(const pointer<app_layer> & player)
    }
    m_plabelWidth->set_caption(format("%d", player->get_full_width()));
    m_plabelHeight->set_caption(format("%d", player->get_full_height()));
+   m_oiRevisionShown = player->look_revision();
+}
+
+bool ScrollList::list_item::follow_layer(const pointer<app_layer> & player)
+{
+   if (m_oiRevisionShown == player->look_revision())
+   {
+      return false;
+   }
+   updateFromLayer(player);
+   return true;
 }
 
 void ScrollList::list_item::set_visible(bool bVisible)
@@ -280,6 +291,31 @@ void ScrollList::syncFromGlobal(zel2d::context * pcontext)
    set_need_layout();
    set_need_redraw();
    post_redraw();
+}
+
+bool ScrollList::follow_layers()
+{
+   pointer_array<app_layer> * players = source_array();
+   bool bFollowed = false;
+   for (long long i = 0; players && i < players->count(); ++i)
+   {
+      const pointer<app_layer> & player = (*players)[i];
+      if (auto it = player ? m_rows.find(player.get()) : m_rows.end(); it != m_rows.end())
+      {
+         bFollowed = it->second->follow_layer(player) || bFollowed;
+      }
+   }
+   return bFollowed;
+}
+
+void ScrollList::draw(zel2d::context * pcontext)
+{
+   // New figures may take other widths than the ones the rows were laid out for.
+   if (follow_layers())
+   {
+      perform_layout(pcontext);
+   }
+   HoverContainer::draw(pcontext);
 }
 
 void ScrollList::removeAll()

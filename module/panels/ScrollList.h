@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <unordered_map>
 
 #include "document/ImageWrap.h"
@@ -21,7 +22,8 @@ namespace Tarvossa_BrisvanePro
 // at the top) or the presets (in their order). Each row shows the layer's size figures and a
 // thumbnail; the two kinds of list add their own controls. A row is made the first time its
 // layer is shown and kept for that layer object as long as the list lives. `syncFromGlobal`
-// brings the rows in line with the document; the list does nothing on its own initiative.
+// brings the rows in line with the document's structure; between two, a row follows its layer's
+// look revision, as its thumbnail does, so that its figures show a size typed in a tool window.
 class ScrollList : public HoverContainer
 {
 public:
@@ -32,6 +34,9 @@ public:
    public:
       // Shows the layer's state in the row: visibility, size, columns and rows.
       void updateFromLayer(const pointer<app_layer> & player);
+      // Shows the layer's state again when it changed since the row showed it (its look revision
+      // moved on), as the thumbnail follows it; true when it did.
+      bool follow_layer(const pointer<app_layer> & player);
       // Shows or hides the row; a hidden row lets its thumbnail's pictures and layer go.
       void set_visible(bool bVisible);
       void update_image(zel2d::context * pcontext);
@@ -49,6 +54,8 @@ public:
       ClickableWidget * m_pinner = nullptr;
       pointer<WidgetWithBackground> m_prow;
       LayerPreviewImage * m_ppreview = nullptr;
+      // The look revision of the layer that the figures show; none before the first.
+      std::optional<unsigned long long> m_oiRevisionShown;
    };
 
    ScrollList(zelui::Widget * pparent, Global * pglobal, bool bLayers);
@@ -68,6 +75,11 @@ public:
    long long child_layer_index(zelui::Widget * pwidget);
    void removeAll();
 
+   // Rows whose layer changed since they showed it show it again before they are drawn: an edit
+   // that changes no structure (a size typed in a tool window) reaches the row's figures here, as
+   // it reaches the thumbnail.
+   void draw(zel2d::context * pcontext) override;
+
    bool is_layers() const noexcept { return m_bLayers; }
    long long row_count() const noexcept { return static_cast<long long>(m_rows.size()); }
 
@@ -84,6 +96,8 @@ protected:
    // Stores the row's current index and binds the callbacks that use it.
    virtual void update(list_item * pitem, long long index) = 0;
 
+   // Shows again the state of each layer that changed since its row showed it; true when one did.
+   bool follow_layers();
    // The layers of the current document or the presets; null without a document.
    pointer_array<app_layer> * source_array() const;
    pointer<list_item> make_row(long long index, app_layer * player);

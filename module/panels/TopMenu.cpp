@@ -155,6 +155,21 @@ void TopMenu::setSubmenu(long long iSection)
    }
    zelui::Screen * pscreen = screen();
    psubmenu->show_at(pscreen ? pscreen->mouse_position().x : 0);
+   lay_out_shown(psubmenu);
+}
+
+void TopMenu::follow_monitors()
+{
+   pointer<TopMenuSubmenu> psubmenu = submenu(live_output_section);
+   if (psubmenu && psubmenu->visible())
+   {
+      refresh_live_output_items(psubmenu.get());
+      lay_out_shown(psubmenu);
+   }
+}
+
+void TopMenu::lay_out_shown(const pointer<TopMenuSubmenu> & psubmenu)
+{
    // The drop-down takes the size its items need (the "Live Output" items change at each opening).
    set_layout_hook(
       [this, psubmenu](zel2d::context * pcontext)

@@ -28,6 +28,8 @@ public:
 
    void setSubmenu(long long iSection);
    void createSubmenu(long long iSection);
+   // The monitors changed: the "Live Output" drop-down, when open, offers those that are there now.
+   void follow_monitors();
    void fold();
    // Offers a key to the drop-downs in section order; true when one fired an item.
    bool keytrigger(const enumeration<user::enum_key> & ekey);
@@ -51,6 +53,8 @@ public:
 private:
    void read_sections(scoped_string_base strMenu);
    void refresh_live_output_items(TopMenuSubmenu * psubmenu);
+   // Lays the shown drop-down out, brings it to the top and redraws it and the strip.
+   void lay_out_shown(const pointer<TopMenuSubmenu> & psubmenu);
 
    Global * m_pglobal;
    TopMenuMain * m_pmenumain = nullptr;

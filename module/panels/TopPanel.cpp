@@ -8,11 +8,11 @@
 #include "orvo/image.h"
 #include "orvo/tinyexpr.h"
 #include "panels/CheckboxWithFocus.h"
-#include "panels/NOP.h"
 #include "panels/fill_widget.h"
 #include "panels/panel_colors.h"
 #include "zel2d/context.h"
 #include "zelui/BoxLayout.h"
+#include "zelui/FlowLayout.h"
 #include "zelui/Button.h"
 #include "zelui/Label.h"
 #include "zelui/TextBox.h"
@@ -23,32 +23,37 @@ namespace Tarvossa_BrisvanePro
 namespace
 {
 
+// Between the controls of a group, and between groups.
 constexpr int gap = 5;
+// Before the counts, which are no control.
+constexpr int counts_gap = 15;
 
 } // namespace
 
+TopPanel::group::group(zelui::Widget * pparent) : zelui::Widget(pparent)
+{
+   set_layout(new zelui::BoxLayout(zelui::e_orientation_horizontal, zelui::e_alignment_middle, 0, gap));
+}
+
 TopPanel::TopPanel(zelui::Widget * pparent, Global * pglobal) :
    zelui::Widget(pparent),
-   SettingsFromLayer(pglobal)
+   SettingsFromLayer(pglobal),
+   m_playout(new zelui::FlowLayout(rectangle_type<int>{10, 0, 10, 0}, gap, row_height))
 {
-   set_layout(new zelui::BoxLayout(zelui::e_orientation_horizontal, zelui::e_alignment_middle, rectangle_type<int>{10, 10, 10, 10}, 0));
-   m_pbuttonOpen = new zelui::Button(this, "Open Project", 0);
+   set_layout(m_playout);
+   auto pbuttons = new group(this);
+   m_pbuttonOpen = new zelui::Button(pbuttons, "Open Project", 0);
    m_pbuttonOpen->set_fixed_width(80);
-   spacer(gap);
-   m_pbuttonSave = new zelui::Button(this, "Save Project", 0);
+   m_pbuttonSave = new zelui::Button(pbuttons, "Save Project", 0);
    m_pbuttonSave->set_fixed_width(80);
-   spacer(gap);
-   m_pbuttonSaveImage = new zelui::Button(this, "Save Image", 0);
+   m_pbuttonSaveImage = new zelui::Button(pbuttons, "Save Image", 0);
    m_pbuttonSaveImage->set_fixed_width(80);
-   spacer(gap);
    m_pbuttonOpen->set_callback([pglobal] { pglobal->open_project_button(); });
    m_pbuttonSave->set_callback([pglobal] { pglobal->save_project_button(); });
    m_pbuttonSaveImage->set_callback([pglobal] { pglobal->save_image_button(); });
 
-   m_plabelWidth = add_label("Raster Width:");
-   m_ptextboxWidth = add_size_box();
-   m_plabelHeight = add_label("Raster Height:");
-   m_ptextboxHeight = add_size_box();
+   m_ptextboxWidth = add_size_box("Raster Width:", &m_plabelWidth);
+   m_ptextboxHeight = add_size_box("Raster Height:", &m_plabelHeight);
 
    m_pcheckboxAspect = add_switch("Aspect ratio:", true, &m_plabelAspect);
    m_pcheckboxAspect->set_callback([this](bool bOn) { on_aspect_toggled(bOn); });
@@ -62,43 +67,38 @@ TopPanel::TopPanel(zelui::Widget * pparent, Global * pglobal) :
                                  { return on_size_typed(m_ptextboxWidth, strText, &project::set_paper_width); });
    m_ptextboxHeight->set_callback([this](scoped_string_base strText)
                                   { return on_size_typed(m_ptextboxHeight, strText, &project::set_paper_height); });
-   m_ptextboxWidth->set_fixed_size({80, 22});
-   m_ptextboxHeight->set_fixed_size({80, 22});
 
-   spacer(15);
-   m_plabelCounts = new zelui::Label(this, "", "sans", 14);
-   add_children_to_tab_order<>(children());
+   auto pcounts = new group(this);
+   pcounts->set_layout(new zelui::BoxLayout(zelui::e_orientation_horizontal, zelui::e_alignment_middle,
+                                            rectangle_type<int>{counts_gap, 0, 0, 0}, 0));
+   m_plabelCounts = new zelui::Label(pcounts, "", "sans", 14);
+   add_children_to_tab_order<group>(children());
 }
 
 TopPanel::~TopPanel() = default;
 
-void TopPanel::spacer(int iWidth)
+int TopPanel::height_for_width(int iWidth)
 {
-   new NOP(this, iWidth, 0);
+   return m_playout->size_for_width(nullptr, this, iWidth).height;
 }
 
-zelui::Label * TopPanel::add_label(scoped_string_base strCaption)
+zelui::TextBox * TopPanel::add_size_box(scoped_string_base strCaption, zelui::Label ** pplabel)
 {
-   auto plabel = new zelui::Label(this, strCaption, "sans", 14);
-   spacer(gap);
-   return plabel;
-}
-
-zelui::TextBox * TopPanel::add_size_box()
-{
-   auto pbox = new zelui::TextBox(this, "Untitled");
+   auto pgroup = new group(this);
+   *pplabel = new zelui::Label(pgroup, strCaption, "sans", 14);
+   auto pbox = new zelui::TextBox(pgroup, "Untitled");
    pbox->set_editable(true);
    pbox->set_font_size(14.0f);
-   spacer(gap);
+   pbox->set_fixed_size({80, 22});
    return pbox;
 }
 
 CheckboxWithFocus * TopPanel::add_switch(scoped_string_base strCaption, bool bChecked, zelui::Label ** pplabel)
 {
-   *pplabel = add_label(strCaption);
-   auto pcheckbox = new CheckboxWithFocus(this, "", {});
+   auto pgroup = new group(this);
+   *pplabel = new zelui::Label(pgroup, strCaption, "sans", 14);
+   auto pcheckbox = new CheckboxWithFocus(pgroup, "", {});
    pcheckbox->set_checked(bChecked, e_source_initialize);
-   spacer(gap);
    return pcheckbox;
 }
 
@@ -152,6 +152,7 @@ void TopPanel::showHideAspectRatio(bool bShow)
 {
    m_plabelAspect->set_visible(bShow);
    m_pcheckboxAspect->set_visible(bShow);
+   m_plabelAspect->parent()->set_visible(bShow);
 }
 
 void TopPanel::draw(zel2d::context * pcontext)

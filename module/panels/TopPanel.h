@@ -9,6 +9,7 @@
 namespace zelui
 {
 class Button;
+class FlowLayout;
 class Label;
 class TextBox;
 }
@@ -18,12 +19,27 @@ namespace Tarvossa_BrisvanePro
 
 // The tool bar under the top menu: "Open Project", "Save Project", "Save Image", the raster size
 // boxes (typed arithmetic), the switches "Aspect ratio:" (of the current image layer), "Black BG:"
-// and "Auto-Select:", and the layer and preset counts.
+// and "Auto-Select:", and the layer and preset counts. The controls stand in groups (the three
+// buttons, each caption with its box or switch, the counts) in one row 40 pixels high; a window
+// too narrow for that row wraps the groups onto further rows, so that every control stays in reach.
 class TopPanel : public zelui::Widget, public SettingsFromLayer
 {
 public:
+   // The height of one row of controls.
+   static constexpr int row_height = 40;
+
+   // One group of controls, kept together on a row.
+   class group : public zelui::Widget
+   {
+   public:
+      explicit group(zelui::Widget * pparent);
+   };
+
    TopPanel(zelui::Widget * pparent, Global * pglobal);
    ~TopPanel() override;
+
+   // The height the bar takes at a width: one row, or as many as the groups need.
+   int height_for_width(int iWidth);
 
    // The value of a typed size: the expression's result truncated toward zero, 0 when it is not
    // a number or below 0, at most the largest picture side.
@@ -44,10 +60,10 @@ public:
    CheckboxWithFocus * aspect_check_box() const noexcept { return m_pcheckboxAspect; }
 
 private:
-   zelui::Label * add_label(scoped_string_base strCaption);
-   zelui::TextBox * add_size_box();
+   // A caption and a size box in a new group.
+   zelui::TextBox * add_size_box(scoped_string_base strCaption, zelui::Label ** pplabel);
+   // A caption and a switch in a new group.
    CheckboxWithFocus * add_switch(scoped_string_base strCaption, bool bChecked, zelui::Label ** pplabel);
-   void spacer(int iWidth);
    // Evaluates the text of a size box, shows the result in it and hands it to `set_size`.
    bool on_size_typed(zelui::TextBox * pbox, scoped_string_base strText, void (project::*pfnSetSize)(int));
    void on_aspect_toggled(bool bOn);
@@ -59,6 +75,7 @@ private:
    zelui::Button * m_pbuttonOpen = nullptr;
    zelui::Button * m_pbuttonSave = nullptr;
    zelui::Button * m_pbuttonSaveImage = nullptr;
+   zelui::FlowLayout * m_playout = nullptr;
    zelui::Label * m_plabelAspect = nullptr;
    CheckboxWithFocus * m_pcheckboxAspect = nullptr;
    zelui::Label * m_plabelAutoSelect = nullptr;

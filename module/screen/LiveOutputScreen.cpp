@@ -1,6 +1,7 @@
 #include "screen/LiveOutputScreen.h"
 
 #include "screen/MainImpact.h"
+#include "zelui/Theme.h"
 
 namespace Tarvossa_BrisvanePro
 {
@@ -10,6 +11,9 @@ LiveOutputScreen::LiveOutputScreen(user::interaction * pinteraction, Global * pg
    m_pmainimpact(make_pointer<MainImpact>(pglobal, this))
 {
    m_pmainimpact->set_live_output(true);
+   // An LED processor lights what it is sent: where the raster holds nothing, and beyond it, the
+   // monitor shows black, as the exported picture does.
+   get_theme()->m_colorScreenBackground = color::color(0, 0, 0, 255);
    set_visible(true);
 }
 

@@ -364,10 +364,7 @@ void MainImpact::set_live_output_to_monitor(long long index)
    {
       if (pwindow)
       {
-         pwindow->hide();
-         pwindow->set_need_layout();
-         pwindow->set_need_redraw();
-         pwindow->post_redraw();
+         pwindow->switch_off();
       }
       return;
    }

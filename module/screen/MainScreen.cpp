@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "core/Global.h"
@@ -44,10 +45,11 @@ namespace
 // The maker's product page, opened by the About menu's three links.
 const char * const g_pszProductPage = "https://brisvane.example.com/";
 
-// The menu strip and the tool bar below it span the top of the screen down to this line; the tool
-// windows stay below it, so that both remain reachable.
+// The menu strip spans the top of the screen down to this line; the tool bar below it takes one
+// row of controls, or more in a narrow window. The tool windows stay below the tool bar, so that
+// both remain reachable; the canvas starts a little lower.
 constexpr int g_iMenuStripBottom = 20;
-constexpr int g_iToolBarBottom = 60;
+constexpr int g_iCanvasBelowToolBar = 10;
 // The side panel spans the right of the screen below the tool bar, drawn over the tool windows:
 // they stay left of it, as far as they fit, so that they can be seen and taken hold of.
 constexpr int g_iSidePanelWidth = 280;
@@ -101,6 +103,9 @@ MainScreen::MainScreen(user::interaction * pinteraction) :
 
 MainScreen::~MainScreen()
 {
+   // The program ends (by the quit question or a signal alike): presets that a failed autosave
+   // left out are saved now, while everything that tells a failure is still there.
+   m_pglobal->presets().save_before_end();
    // The widgets hold a plain pointer to the controller: they go first, together with the
    // screen's own references to them (focus, capture, drag).
    zelui::Screen::on_child_set_focus(nullptr);
@@ -136,14 +141,15 @@ void MainScreen::create_main_screen()
                     m_psettingsrasterlabel, m_psettingsboxescolors};
    for (SettingsBaseWindow * pwindow : m_toolwindows)
    {
-      pwindow->set_top_limit(g_iToolBarBottom);
+      pwindow->set_top_limit(tool_bar_bottom(width()));
+   }
+   // The About window opens in the middle of the window, in front of the side panel too; its place
+   // is not kept.
+   for (SettingsBaseWindow * pwindow : layout_windows())
+   {
       pwindow->set_right_margin(g_iSidePanelWidth);
-      // A tool window the user moved stands there at the next start; the About window's place
-      // is not kept.
-      if (pwindow != m_pabout)
-      {
-         pwindow->set_callback([this] { settings_save_layout(); });
-      }
+      // A tool window the user moved stands there at the next start.
+      pwindow->set_callback([this] { settings_save_layout(); });
    }
    m_pglobal->report_data_folder_fault();
    m_pglobal->finish_interrupted_saves();
@@ -203,20 +209,35 @@ void MainScreen::setCurrentLayerTo(long long index, bool bUpdate)
    m_bFocusRestore = true;
 }
 
-void MainScreen::update_settings_visibility()
+bool MainScreen::tool_windows_follow_stored_visibility() const
 {
    project * pproject = m_pglobal->current_project();
    pointer<app_layer> player = pproject ? pproject->current_layer() : nullptr;
-   const bool bToolWindowsFollowStoredVisibility = !player || player->get_layer_type() == e_layer_boxes;
+   return !player || player->get_layer_type() == e_layer_boxes;
+}
+
+void MainScreen::show_tool_windows()
+{
+   const bool bFollowStoredVisibility = tool_windows_follow_stored_visibility();
    for (SettingsBaseWindow * pwindow : m_toolwindows)
    {
-      pwindow->set_visible(bToolWindowsFollowStoredVisibility && pwindow->stored_visibility());
+      pwindow->set_visible(bFollowStoredVisibility && pwindow->stored_visibility());
    }
+}
+
+void MainScreen::update_settings_visibility()
+{
+   show_tool_windows();
    if (m_ptoppanel)
    {
-      m_ptoppanel->showHideAspectRatio(!bToolWindowsFollowStoredVisibility);
+      m_ptoppanel->showHideAspectRatio(!tool_windows_follow_stored_visibility());
    }
    reload_all(true);
+}
+
+int MainScreen::tool_bar_bottom(int iWidth) const
+{
+   return g_iMenuStripBottom + (m_ptoppanel ? m_ptoppanel->height_for_width(iWidth) : TopPanel::row_height);
 }
 
 void MainScreen::resize_elements_to_window_size(int iWidth, int iHeight)
@@ -227,11 +248,12 @@ void MainScreen::resize_elements_to_window_size(int iWidth, int iHeight)
       rectangle_type<int> m_rectangle;
       const char * m_pszUnchanged;
    };
+   const int iToolBarBottom = tool_bar_bottom(iWidth);
    const placement placements[] = {
       {m_ptopmenu, {0, 0, iWidth, g_iMenuStripBottom}, "top menu replacement redraw optimized out"},
-      {m_ptoppanel, {0, g_iMenuStripBottom, iWidth, g_iToolBarBottom}, "top panel replacement redraw optimized out"},
-      {m_prightpanel, {iWidth - g_iSidePanelWidth, g_iToolBarBottom, iWidth, iHeight}, "right panel replacement redraw optimized out"},
-      {m_pmainimpact.get(), {0, 70, iWidth, iHeight}, "main impact replacement redraw optimized out"},
+      {m_ptoppanel, {0, g_iMenuStripBottom, iWidth, iToolBarBottom}, "top panel replacement redraw optimized out"},
+      {m_prightpanel, {iWidth - g_iSidePanelWidth, iToolBarBottom, iWidth, iHeight}, "right panel replacement redraw optimized out"},
+      {m_pmainimpact.get(), {0, iToolBarBottom + g_iCanvasBelowToolBar, iWidth, iHeight}, "main impact replacement redraw optimized out"},
    };
    for (const placement & place : placements)
    {
@@ -246,6 +268,13 @@ void MainScreen::resize_elements_to_window_size(int iWidth, int iHeight)
       }
       place.m_pwidget->expose_fixed_size(place.m_rectangle);
    }
+   for (SettingsBaseWindow * pwindow : m_toolwindows)
+   {
+      if (pwindow->top_limit() != iToolBarBottom)
+      {
+         pwindow->set_top_limit(iToolBarBottom);
+      }
+   }
 }
 
 void MainScreen::perform_layout(zel2d::context * pcontext)
@@ -255,6 +284,12 @@ void MainScreen::perform_layout(zel2d::context * pcontext)
       return;
    }
    m_bInLayout = true;
+   // The tool bar takes other rows when what it shows changes (the aspect switch, the counts): the
+   // panels below it follow.
+   if (m_ptoppanel && m_ptoppanel->height() > 0 && m_ptoppanel->height() != m_ptoppanel->height_for_width(width()))
+   {
+      resize_elements_to_window_size(width(), height());
+   }
    if (m_bRightPanelDirty.exchange(false))
    {
       if (m_prightpanel)
@@ -264,6 +299,10 @@ void MainScreen::perform_layout(zel2d::context * pcontext)
       }
    }
    zelui::Screen::perform_layout(pcontext);
+   if (m_bDefaultLayout)
+   {
+      fit_default_layout();
+   }
    m_bInLayout = false;
 }
 
@@ -642,7 +681,8 @@ void MainScreen::showAbout()
    m_pabout->toggle_visible();
    if (m_pabout->visible())
    {
-      // Made before the tool windows, it would open behind them.
+      // Made before the tool windows, it would open behind them and the side panel.
+      m_pabout->center();
       moveWidgetToFront(m_pabout);
    }
 }
@@ -716,6 +756,8 @@ file::path MainScreen::settings_layout_get_default_path() const
 
 void MainScreen::settings_save_layout()
 {
+   // The user moved a tool window, or showed or hid one: the layout is the user's from now on.
+   m_bDefaultLayout = false;
    settings_save_layout(settings_layout_get_default_path().c_str());
 }
 
@@ -744,7 +786,10 @@ bool MainScreen::settings_load_layout(const char * pszPath)
    {
       return false;
    }
-   apply_layout(tool_window_layout::from_text(strText));
+   const tool_window_layout layout = tool_window_layout::from_text(strText);
+   apply_layout(layout);
+   // A file that holds the reset layout holds the default one, which nobody has changed since.
+   m_bDefaultLayout = layout == tool_window_layout::reset_layout();
    return true;
 }
 
@@ -758,7 +803,36 @@ void MainScreen::settings_reset_layout()
          pwindow->set_visible(true);
       }
    }
-   settings_save_layout();
+   settings_save_layout(settings_layout_get_default_path().c_str());
+   m_bDefaultLayout = true;
+}
+
+void MainScreen::fit_default_layout()
+{
+   bool bChanged = false;
+   for (SettingsBaseWindow * pwindow : layout_windows())
+   {
+      const size_type<int> & size = pwindow ? pwindow->size() : size_type<int>{};
+      // A window not laid out yet is judged at a later layout.
+      if (size.width <= 0 || size.height <= 0)
+      {
+         continue;
+      }
+      const point_type<int> & pointPlace = pwindow->place();
+      const point_type<int> pointShown = pwindow->position_inside_parent(pointPlace);
+      const bool bNearItsPlace = std::abs(pointShown.x - pointPlace.x) * 2 <= size.width &&
+                                 std::abs(pointShown.y - pointPlace.y) * 2 <= size.height;
+      if (bNearItsPlace != pwindow->stored_visibility())
+      {
+         pwindow->set_stored_visibility(bNearItsPlace);
+         bChanged = true;
+      }
+   }
+   // The file keeps the default layout, which the next start fits to its window again.
+   if (bChanged)
+   {
+      show_tool_windows();
+   }
 }
 
 std::array<SettingsBaseWindow *, tool_window_layout::e_window_count> MainScreen::layout_windows() const
@@ -791,6 +865,7 @@ void MainScreen::apply_layout(const tool_window_layout & layout)
          windows[i]->set_stored_visibility(layout.m_entries[i].m_bVisible);
       }
    }
+   m_bDefaultLayout = false;
 }
 
 } // namespace Tarvossa_BrisvanePro

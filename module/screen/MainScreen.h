@@ -119,19 +119,37 @@ public:
    // The actions of the menu items that show the tool windows and the links.
    void add_menu_actions(std::map<string_base, function<void()>> & actions) override;
 
-   // The tool-window layout file.
+   // The tool-window layout file. The reset layout (the first start's, the menu's, and one read
+   // back from the file) is the default one: until the user moves, shows or hides a tool window,
+   // it follows the window's size. A tool window that the window is too small to show near its
+   // place (it would be moved by more than half its own width or height, over the canvas and the
+   // other tool windows) is closed, so that a small window shows the canvas rather than tool
+   // windows piled over it. The places stay, the file keeps the reset layout, and a window closed
+   // for want of room shows again when the main window grows.
    file::path settings_layout_get_default_path() const;
+   // Saves the layout that the user changed: from now on it is the user's.
    void settings_save_layout() override;
    void settings_save_layout(const char * pszPath);
    void settings_load_layout();
    bool settings_load_layout(const char * pszPath);
    void settings_reset_layout();
-   // The layout as the tool windows stand now, and applying a layout to them.
+   // The layout as the tool windows stand now, and applying a layout to them (which is then no
+   // default one).
    tool_window_layout current_layout() const;
    void apply_layout(const tool_window_layout & layout);
+   // Whether the tool windows stand in the default layout, untouched by the user since.
+   bool is_default_layout() const noexcept { return m_bDefaultLayout; }
 
 private:
    void open_product_page();
+   // The tool windows show by their stored visibility while no layer or a screen layer is current.
+   bool tool_windows_follow_stored_visibility() const;
+   void show_tool_windows();
+   // The line under the tool bar at a window width.
+   int tool_bar_bottom(int iWidth) const;
+   // The default layout at the screen's size: each tool window's stored visibility says whether it
+   // shows near its place.
+   void fit_default_layout();
    void on_modifier_key(user::enum_key egroup, int iAction);
    // Releasing the group that drags the current layer's kind ends the canvas's drag or resize.
    void reset_canvas_handle_state(user::enum_key egroup);
@@ -157,6 +175,7 @@ private:
    bool m_bInLayout = false;
    bool m_bInReload = false;
    bool m_bFocusRestore = false;
+   bool m_bDefaultLayout = false;
    // The tool-window text box that has the focus, and its text when it got it.
    pointer<zelui::TextBox> m_ptextboxFocused;
    string_base m_strFocusedPreviousValue;

@@ -1,6 +1,8 @@
 #include "screen/live_output_window.h"
 
+#include "host/context.h"
 #include "host/message.h"
+#include "host/windowing.h"
 #include "screen/LiveOutputScreen.h"
 
 namespace Tarvossa_BrisvanePro
@@ -24,6 +26,7 @@ void live_output_window::install_message_routing(channel * pchannel)
    pchannel->add_message_handler(e_message_create, [this](message::message * pmessage) { on_create(pmessage); });
    pchannel->add_message_handler(e_message_destroy, [](message::message *) {});
    pchannel->add_message_handler(e_message_close, [this](message::message * pmessage) { on_close(pmessage); });
+   pchannel->add_message_handler(e_message_display_change, [this](message::message *) { on_display_change(); });
 }
 
 void live_output_window::on_create(message::message * pmessage)
@@ -44,6 +47,38 @@ void live_output_window::on_close(message::message * pmessage)
    {
       m_pscreen->on_close();
    }
+}
+
+void live_output_window::switch_off()
+{
+   hide();
+   set_need_layout();
+   set_need_redraw();
+   post_redraw();
+}
+
+void live_output_window::on_display_change()
+{
+   // An LED processor on a monitor that is gone shows nothing, and the window would stand where
+   // no monitor is, holding the screen saver off.
+   if (is_window_visible() && !is_monitor_there())
+   {
+      switch_off();
+   }
+}
+
+bool live_output_window::is_monitor_there()
+{
+   user::windowing * pwindowing = platform::context::windowing();
+   const rectangle_i32 rectangle = window_rectangle(user::e_layout_requested);
+   for (int i = 0; i < pwindowing->monitor_count(); ++i)
+   {
+      if (pwindowing->monitor_rectangle(i) == rectangle)
+      {
+         return true;
+      }
+   }
+   return false;
 }
 
 void live_output_window::on_layout(zel2d::context * pcontext)

@@ -1,5 +1,6 @@
 #include "screen/main_window.h"
 
+#include "panels/TopMenu.h"
 #include "screen/MainScreen.h"
 
 namespace Tarvossa_BrisvanePro
@@ -32,6 +33,7 @@ void main_window::install_message_routing(channel * pchannel)
    pchannel->add_message_handler(e_message_size, [this](message::message * pmessage) { on_size_or_reposition(pmessage); });
    pchannel->add_message_handler(e_message_reposition,
                                  [this](message::message * pmessage) { on_size_or_reposition(pmessage); });
+   pchannel->add_message_handler(e_message_display_change, [this](message::message *) { on_display_change(); });
 }
 
 void main_window::on_control_box_close()
@@ -64,6 +66,14 @@ void main_window::on_size_or_reposition(message::message *)
    if (application * papplication = get_app())
    {
       papplication->save_settings();
+   }
+}
+
+void main_window::on_display_change()
+{
+   if (TopMenu * ptopmenu = m_pscreen ? m_pscreen->top_menu() : nullptr)
+   {
+      ptopmenu->follow_monitors();
    }
 }
 

@@ -9,8 +9,8 @@ namespace Tarvossa_BrisvanePro
 {
 
 // The application's frame window: it builds the root screen, creates the screen's children when
-// the window is created, saves its rectangle when it is moved or resized, and turns the close box
-// into the quit question.
+// the window is created, saves its rectangle when it is moved or resized, turns the close box
+// into the quit question, and lets an open "Live Output" menu follow the monitors as they change.
 class main_window : public app_consumer_base<application, user::main_window>
 {
 public:
@@ -28,6 +28,7 @@ private:
    void on_create(message::message * pmessage);
    void on_size_or_reposition(message::message * pmessage);
    void on_close(message::message * pmessage);
+   void on_display_change();
 
    pointer<MainScreen> m_pscreen;
    bool m_bCreated = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -198,14 +199,10 @@ void SettingsBoxes::install_layer_callbacks()
    m_pcheckboxHalfLastColumn->set_callback(half(e_half_last_column, e_half_first_column));
    m_pcheckboxHalfFirstRow->set_callback(half(e_half_first_row, e_half_last_row));
    m_pcheckboxHalfLastRow->set_callback(half(e_half_last_row, e_half_first_row));
-   // A border width is held within the bounds that the layer's text reads back, and the box shows
-   // the width kept.
-   m_pintboxBorder->set_callback([this, write = write_to_layer([](boxes_layer & layer, int i) { layer.GridWidth = i; })](int iWidth)
-   {
-      const int iKept = std::clamp(iWidth, 0, boxes_layer::max_grid_width);
-      m_pintboxBorder->set_value(iKept, e_source_sync);
-      write(iKept);
-   });
+   // A border width and a font size are held within the bounds that the layer's text reads back,
+   // and the box shows the value kept.
+   m_pintboxBorder->set_range(0, boxes_layer::max_grid_width);
+   m_pintboxBorder->set_callback(write_to_layer([](boxes_layer & layer, int i) { layer.GridWidth = i; }));
    m_pcolorpickerBorder->set_callback(
       write_to_layer([](boxes_layer & layer, const color::hls & hls) { layer.BoxBorderColor = color::color(hls, 255); }));
    m_pcheckboxBorder->set_callback(write_to_layer([](boxes_layer & layer, bool b) { layer.DrawGrid = b ? 1 : 0; }));
@@ -215,6 +212,7 @@ void SettingsBoxes::install_layer_callbacks()
    m_pcheckboxNamesReverse->set_callback([this](bool bOn) { on_names_direction(m_pcheckboxNamesForward, bOn, bOn); });
    m_pcolorpickerNames->set_callback(
       write_to_layer([](boxes_layer & layer, const color::hls & hls) { layer.BoxesNamesColor = color::color(hls, 255); }));
+   m_pintboxNamesSize->set_range(INT_MIN, max_font_size);
    m_pintboxNamesSize->set_callback(write_to_layer([](boxes_layer & layer, int i) { layer.BoxesNamesFontSize = i; }));
 }
 

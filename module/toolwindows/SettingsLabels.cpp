@@ -1,5 +1,7 @@
 #include "toolwindows/SettingsLabels.h"
 
+#include <climits>
+
 #include "document/boxes_layer.h"
 #include "document/project.h"
 #include "panels/CheckboxWithFocus.h"
@@ -91,6 +93,8 @@ zelui::IntBox<int> * SettingsLabels::add_font_size(scoped_string_base strCaption
    auto * pintbox = new zelui::IntBox<int>(m_pgridSwitches, 0);
    pintbox->set_editable(true);
    pintbox->set_font_size(g_iFontSize);
+   // Held within what the layer's text reads back.
+   pintbox->set_range(INT_MIN, max_font_size);
    return pintbox;
 }
 

@@ -1,8 +1,10 @@
 #include "toolwindows/SettingsRasterLabel.h"
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 
+#include "document/FontSize.h"
 #include "document/project.h"
 #include "panels/CheckboxWithFocus.h"
 #include "toolwindows/SettingsBoxes.h"
@@ -53,6 +55,8 @@ SettingsRasterLabel::SettingsRasterLabel(zelui::Widget * pparent, Global * pglob
    // the offsets above it do, beside its caption rather than at the far end, which lies under the
    // side panel when the window reaches under it.
    m_pintboxFontSize->set_alignment(zelui::TextBox::e_alignment_left);
+   // Held within what the project's text reads back.
+   m_pintboxFontSize->set_range(INT_MIN, max_font_size);
    m_pintboxFontSize->set_callback([this](int iSize) { edit_document([iSize](project & document) { document.m_iRasterLabelFontSize = iSize; }); });
 
    for (std::size_t i = 0; i < m_textboxesLines.size(); ++i)

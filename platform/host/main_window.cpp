@@ -205,6 +205,14 @@ void main_window::post_message(long long emessage, long long wparam, const point
       this, make_pointer<message::message>(static_cast<enum_message>(emessage), wparam, lparam));
 }
 
+void main_window::call_after(std::chrono::milliseconds delay, const function<void()> & call)
+{
+   if (m_psdlwindow)
+   {
+      platform::context::event_loop()->call_after(this, delay, call);
+   }
+}
+
 bool main_window::send_message(enum_message emessage, long long wparam, pointer<particle> lparam)
 {
    pointer<message::message> pmessage = make_pointer<message::message>(emessage, wparam, lparam);

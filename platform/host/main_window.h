@@ -104,6 +104,9 @@ public:
 
    // Delivers the message from the event loop, after the current event.
    void post_message(long long emessage, long long wparam = 0, const pointer<particle> & lparam = {}) override;
+   // Runs the call from the event loop once the delay has passed; nothing happens without an SDL
+   // window, and a call still waiting when the window is destroyed is dropped.
+   void call_after(std::chrono::milliseconds delay, const function<void()> & call) override;
    // Routes the message now and tells whether a handler marked it finished.
    bool send_message(enum_message emessage, long long wparam = 0, pointer<particle> lparam = nullptr);
 

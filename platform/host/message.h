@@ -15,6 +15,8 @@ enum enum_message
    e_message_reposition = 3,
    e_message_size = 5,
    e_message_close = 16,
+   // Sent to every window when the monitors changed: one came, went, moved or changed its mode.
+   e_message_display_change = 126,
    // Posted to a top-level window to end the application.
    e_message_quit_application = 34212,
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "host/context.h"
+#include "host/event_loop.h"
 #include "host/main_window.h"
 #include "orvo/image32.h"
 
@@ -54,7 +56,19 @@ rectangle_i32 windowing::main_monitor_rectangle()
 
 void windowing::set_monitor_source(pointer<monitor_source> psource)
 {
-   m_psource = psource ? psource : make_pointer<monitor_source>();
+   m_bSourceGiven = static_cast<bool>(psource);
+   m_psource = psource ? psource : m_pxmonitors ? pointer<monitor_source>(m_pxmonitors) : make_pointer<monitor_source>();
+}
+
+void windowing::on_monitors_changed()
+{
+   // A window may go while it takes the message: each is held until its message is handled.
+   const std::vector<main_window *> windows = m_windows;
+   for (main_window * pwindow : windows)
+   {
+      pointer<main_window> pkeep(pwindow);
+      pwindow->send_message(e_message_display_change);
+   }
 }
 
 void windowing::add_window(main_window * pwindow)
@@ -63,11 +77,35 @@ void windowing::add_window(main_window * pwindow)
    {
       m_windows.push_back(pwindow);
    }
+   follow_x_monitors(pwindow);
+}
+
+void windowing::follow_x_monitors(main_window * pwindow)
+{
+   if (m_pxmonitors)
+   {
+      return;
+   }
+   m_pxmonitors = x_randr_monitors::follow(SDL_GetWindowFromID(pwindow->window_id()),
+                                           [] { platform::context::event_loop()->post_monitors_changed(); });
+   if (m_pxmonitors && !m_bSourceGiven)
+   {
+      m_psource = m_pxmonitors;
+   }
 }
 
 void windowing::remove_window(main_window * pwindow)
 {
    std::erase(m_windows, pwindow);
+   if (m_windows.empty() && m_pxmonitors)
+   {
+      // The X connection closes with SDL's video system, which may stop once no window is left.
+      if (!m_bSourceGiven)
+      {
+         m_psource = make_pointer<monitor_source>();
+      }
+      m_pxmonitors.reset();
+   }
 }
 
 main_window * windowing::find_window(std::uint32_t uWindowId) const

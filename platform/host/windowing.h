@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/monitor_source.h"
+#include "host/x_randr_monitors.h"
 #include "orvo/image.h"
 #include "orvo/pointer.h"
 
@@ -31,9 +32,15 @@ public:
    // The first monitor's rectangle, where windows open; a plain 1024 x 768 when there is none.
    rectangle_i32 main_monitor_rectangle();
 
-   // Replaces where the monitors come from (a test's several monitors); null goes back to SDL.
+   // Replaces where the monitors come from (a test's several monitors); null goes back to SDL's
+   // displays, or to the X server's monitors while a window shows on X11.
    void set_monitor_source(pointer<monitor_source> psource);
+   // The monitors changed (one came, went, moved or changed its mode): every window is sent the
+   // display-change message.
+   void on_monitors_changed();
 
+   // From its first window on X11 until its last one goes, the monitors are the X server's
+   // (x_randr_monitors), unless a source was given.
    void add_window(main_window * pwindow);
    void remove_window(main_window * pwindow);
    main_window * find_window(std::uint32_t uWindowId) const;
@@ -53,7 +60,14 @@ public:
    void update_screen_saver();
 
 private:
+   void follow_x_monitors(main_window * pwindow);
+
    pointer<monitor_source> m_psource;
+   // A source given by `set_monitor_source`, which windows on X11 leave in place.
+   bool m_bSourceGiven = false;
+   // The X server's monitors, followed while windows show on X11; they are the source unless one
+   // was given.
+   pointer<x_randr_monitors> m_pxmonitors;
    // Not owned: a window adds itself when its SDL window exists and removes itself when it goes.
    std::vector<main_window *> m_windows;
    // The icon's pixels as SDL takes them: straight (not premultiplied) RGBA bytes, rows top first.

@@ -14,10 +14,11 @@ namespace file
 
 // A file of several names (hard links) stays one file when it is saved: a new file renamed over
 // one name would leave the other names with the old content. `atomic_file` writes the new content
-// whole into the record folder and flushes it to the disk, records there which file it is for,
-// and only then rewrites the file in place; the content and its record go once the file is
-// flushed too. A save cut short meanwhile (the program killed, the machine stopped) leaves both
-// behind, and `finish_interrupted_saves` rewrites the file from them at the next start.
+// whole into the record folder and flushes it to the disk, records there which file it is for and
+// how that file was (hashes of its pieces), and only then rewrites the file in place; the content
+// and its record go once the file is flushed too. A save cut short meanwhile (the program killed,
+// the machine stopped) leaves both behind, and `finish_interrupted_saves` rewrites the file from
+// them at the next start, if the file is still as the cut left it.
 //
 // The record folder (the application's data folder, say) is set once the application knows it;
 // until then, a file of several names is not saved at all.
@@ -42,10 +43,13 @@ struct interrupted_save
    bool is_finished() const noexcept { return m_pathKept.is_empty(); }
 };
 
-// Finishes the saves cut short whose content and record are in the record folder. One that cannot
-// be finished (the file is gone, or another has taken its name since) keeps what was saved in the
-// record folder, under the file's own name (or that name with "-2", "-3", ...). Saves still running
-// in another program are left alone.
+// Finishes the saves cut short whose content and record are in the record folder, each only where
+// its file is still as the cut left it: the content's first bytes written over the file as it
+// was, or the content whole. One that cannot be finished (the file is gone, another has taken its
+// name, or it was written since) leaves the file alone and keeps what was saved beside it, under
+// the first free name of "wall-unfinished-save.tvsx", "wall-unfinished-save-2.tvsx", ...; where no
+// file can be made there, in the record folder under the file's own name (or that name with "-2",
+// "-3", ...). Nothing is ever written over. Saves still running in another program are left alone.
 std::vector<interrupted_save> finish_interrupted_saves();
 
 } // namespace file

@@ -1,18 +1,21 @@
 #include "orvo/png_codec.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "orvo/huge_pages.h"
 #include "orvo/image32.h"
 #include "orvo/image_codec.h"
+#include "orvo/png_data_stream.h"
 #include "orvo/png_written_here.h"
 #include "orvo/straight_alpha.h"
 
@@ -23,46 +26,6 @@ namespace
 {
 
 constexpr const char * png_name = "PNG";
-
-// What the libpng callbacks reach: the output, and the text of the error that stopped the write.
-struct write_state
-{
-   std::vector<std::uint8_t> * pmemory = nullptr;
-   char szError[256] = {};
-};
-
-void on_error(png_structp png, png_const_charp pszMessage)
-{
-   auto pstate = static_cast<write_state *>(png_get_error_ptr(png));
-   std::snprintf(pstate->szError, sizeof(pstate->szError), "%s", pszMessage);
-   png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp)
-{
-}
-
-void on_write(png_structp png, png_bytep pdata, png_size_t size)
-{
-   auto pstate = static_cast<write_state *>(png_get_io_ptr(png));
-   bool bOk = true;
-   try
-   {
-      pstate->pmemory->insert(pstate->pmemory->end(), pdata, pdata + size);
-   }
-   catch (const std::bad_alloc &)
-   {
-      bOk = false;
-   }
-   if (!bOk)
-   {
-      png_error(png, "out of memory");
-   }
-}
-
-void on_flush(png_structp)
-{
-}
 
 // The colours of a picture that has at most 256 of them, with their palette indices.
 class colour_table
@@ -89,6 +52,17 @@ public:
       m_slots[iSlot] = {u32, m_iCount};
       m_colours[m_iCount] = u32;
       return m_iCount++;
+   }
+
+   // The index of a pixel already in the table; rows are indexed side by side, reading only.
+   int known_index(std::uint32_t u32) const noexcept
+   {
+      std::size_t iSlot = slot_of(u32);
+      while (m_slots[iSlot].iIndex < 0 || m_slots[iSlot].u32 != u32)
+      {
+         iSlot = (iSlot + 1) % slot_count;
+      }
+      return m_slots[iSlot].iIndex;
    }
 
    int count() const noexcept { return m_iCount; }
@@ -148,7 +122,7 @@ void analyse(const image & image, pixel_form & form) noexcept
 }
 
 // Palette indices of one row, packed at the form's bit depth, first pixel in the high bits.
-void index_row(const std::uint32_t * psource, int iWidth, pixel_form & form, std::uint8_t * prow) noexcept
+void index_row(const std::uint32_t * psource, int iWidth, const pixel_form & form, std::uint8_t * prow) noexcept
 {
    const int iDepth = form.iBitDepth;
    const int iPerByte = 8 / iDepth;
@@ -160,7 +134,7 @@ void index_row(const std::uint32_t * psource, int iWidth, pixel_form & form, std
       if (psource[x] != uPrevious)
       {
          uPrevious = psource[x];
-         iIndex = form.colours.index_of(uPrevious);
+         iIndex = form.colours.known_index(uPrevious);
       }
       const int iShift = 8 - iDepth * (x % iPerByte + 1);
       prow[x / iPerByte] |= static_cast<std::uint8_t>(iIndex << iShift);
@@ -168,7 +142,7 @@ void index_row(const std::uint32_t * psource, int iWidth, pixel_form & form, std
 }
 
 // The bytes of one row in the form's layout.
-void convert_row(const std::uint32_t * psource, int iWidth, pixel_form & form, std::uint8_t * prow) noexcept
+void convert_row(const std::uint32_t * psource, int iWidth, const pixel_form & form, std::uint8_t * prow) noexcept
 {
    if (form.bPalette)
    {
@@ -190,26 +164,11 @@ void convert_row(const std::uint32_t * psource, int iWidth, pixel_form & form, s
    }
 }
 
-void set_palette(png_structp png, png_infop info, const colour_table & colours)
+// The bytes of a row in the file, its filter byte left out.
+std::size_t row_bytes(const image & image, const pixel_form & form) noexcept
 {
-   png_color palette[colour_table::max_colours] = {};
-   png_byte alpha[colour_table::max_colours] = {};
-   int iLastTranslucent = -1;
-   for (int i = 0; i < colours.count(); ++i)
-   {
-      const color::color color = straight_color(colours.colour(i));
-      palette[i] = {color.m_uchR, color.m_uchG, color.m_uchB};
-      alpha[i] = color.m_uchA;
-      if (color.m_uchA != 255)
-      {
-         iLastTranslucent = i;
-      }
-   }
-   png_set_PLTE(png, info, palette, colours.count());
-   if (iLastTranslucent >= 0)
-   {
-      png_set_tRNS(png, info, alpha, iLastTranslucent + 1, nullptr);
-   }
+   const auto iWidth = static_cast<std::size_t>(image.width());
+   return form.bPalette ? (iWidth * static_cast<std::size_t>(form.iBitDepth) + 7) / 8 : iWidth * (form.bOpaque ? 3 : 4);
 }
 
 // The most bytes the file of a picture may take: deflate adds at most 5 bytes to every 16 KiB it
@@ -218,56 +177,119 @@ void set_palette(png_structp png, png_infop info, const colour_table & colours)
 // that the file does not reach are never touched.
 std::size_t most_bytes_of_file(const image & image, const pixel_form & form) noexcept
 {
-   const auto iWidth = static_cast<std::size_t>(image.width());
-   const std::size_t iRowBytes = form.bPalette ? (iWidth * static_cast<std::size_t>(form.iBitDepth) + 7) / 8 : iWidth * (form.bOpaque ? 3 : 4);
-   const std::size_t iRaw = static_cast<std::size_t>(image.height()) * (iRowBytes + 1);
+   const std::size_t iRaw = static_cast<std::size_t>(image.height()) * (row_bytes(image, form) + 1);
    return iRaw + iRaw / 1024 + 4096;
 }
 
-int colour_type(const pixel_form & form) noexcept
+std::uint8_t colour_type(const pixel_form & form) noexcept
 {
-   return form.bPalette ? PNG_COLOR_TYPE_PALETTE : form.bOpaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
+   constexpr std::uint8_t palette = 3;
+   constexpr std::uint8_t rgb = 2;
+   constexpr std::uint8_t rgba = 6;
+   return form.bPalette ? palette : form.bOpaque ? rgb : rgba;
 }
 
-// The libpng part of the write. It holds no object with a destructor, since an error leaves it
-// through longjmp; the row buffer belongs to the caller.
-bool write_png(write_state & state, const image & image, pixel_form & form, std::uint8_t * prow)
+void append_be32(std::vector<std::uint8_t> & out, std::uint32_t u)
 {
-   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning);
-   if (!png)
+   out.insert(out.end(), {static_cast<std::uint8_t>(u >> 24), static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 8),
+                          static_cast<std::uint8_t>(u)});
+}
+
+void write_be32(std::uint8_t * p, std::uint32_t u) noexcept
+{
+   p[0] = static_cast<std::uint8_t>(u >> 24);
+   p[1] = static_cast<std::uint8_t>(u >> 16);
+   p[2] = static_cast<std::uint8_t>(u >> 8);
+   p[3] = static_cast<std::uint8_t>(u);
+}
+
+// A chunk whose data `fill` appends after its type: its length and checksum are written around it.
+template <typename Fill>
+void append_chunk(std::vector<std::uint8_t> & out, const char (&szType)[5], Fill fill)
+{
+   const std::size_t iLengthAt = out.size();
+   append_be32(out, 0);
+   out.insert(out.end(), szType, szType + 4);
+   fill(out);
+   const std::size_t iLength = out.size() - iLengthAt - 8;
+   if (iLength > longest_chunk)
    {
-      std::snprintf(state.szError, sizeof(state.szError), "cannot start the encoder");
-      return false;
+      throw std::length_error("a PNG chunk of more than 2 GiB");
    }
-   png_infop info = png_create_info_struct(png);
-   if (!info || setjmp(png_jmpbuf(png)))
+   write_be32(out.data() + iLengthAt, static_cast<std::uint32_t>(iLength));
+   append_be32(out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + iLengthAt + 4, iLength + 4)));
+}
+
+void append_header(std::vector<std::uint8_t> & out, const image & image, const pixel_form & form)
+{
+   constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+   out.insert(out.end(), std::begin(signature), std::end(signature));
+   append_chunk(out, "IHDR", [&](std::vector<std::uint8_t> & data) {
+      append_be32(data, static_cast<std::uint32_t>(image.width()));
+      append_be32(data, static_cast<std::uint32_t>(image.height()));
+      // Bit depth, colour type; deflate, the standard filters, not interlaced.
+      data.insert(data.end(), {static_cast<std::uint8_t>(form.bPalette ? form.iBitDepth : 8), colour_type(form), 0, 0, 0});
+   });
+}
+
+// The palette, and the alphas of its colours up to the last translucent one.
+void append_palette(std::vector<std::uint8_t> & out, const colour_table & colours)
+{
+   int iLastTranslucent = -1;
+   append_chunk(out, "PLTE", [&](std::vector<std::uint8_t> & data) {
+      for (int i = 0; i < colours.count(); ++i)
+      {
+         const color::color color = straight_color(colours.colour(i));
+         data.insert(data.end(), {color.m_uchR, color.m_uchG, color.m_uchB});
+         iLastTranslucent = color.m_uchA != 255 ? i : iLastTranslucent;
+      }
+   });
+   if (iLastTranslucent >= 0)
    {
-      png_destroy_write_struct(&png, &info);
-      return false;
+      append_chunk(out, "tRNS", [&](std::vector<std::uint8_t> & data) {
+         for (int i = 0; i <= iLastTranslucent; ++i)
+         {
+            data.push_back(straight_color(colours.colour(i)).m_uchA);
+         }
+      });
    }
-   png_set_write_fn(png, &state, on_write, on_flush);
-   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),
-                form.bPalette ? form.iBitDepth : 8, colour_type(form), PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                PNG_FILTER_TYPE_DEFAULT);
-   if (form.bPalette)
-   {
-      set_palette(png, info, form.colours);
-   }
-   // Pixel maps are large flat areas. Palette indices compress best unfiltered; in full colour
-   // the "up" filter turns the many rows that repeat the one above into zeros. A low deflate level
-   // packs both nearly as well as a slow search, at a fraction of its time.
-   png_set_filter(png, PNG_FILTER_TYPE_BASE, form.bPalette ? PNG_FILTER_NONE : PNG_FILTER_UP);
-   png_set_compression_level(png, 3);
-   png_set_compression_buffer_size(png, 1 << 20);
-   png_write_info(png, info);
-   for (int y = 0; y < image.height(); ++y)
-   {
-      convert_row(image.row(y), image.width(), form, prow);
-      png_write_row(png, prow);
-   }
-   png_write_end(png, info);
-   png_destroy_write_struct(&png, &info);
-   return true;
+}
+
+// The rows of the file's data: palette indices unfiltered, which pack best; full colour filtered
+// "up", which turns the many rows that repeat the one above into zeros (the first row has none
+// above it).
+data_rows rows_of(const image & image, const pixel_form & form)
+{
+   const std::size_t iRowBytes = row_bytes(image, form);
+   data_rows rows{image.height(), iRowBytes + 1, !form.bPalette, {}};
+   rows.m_make = [&image, &form, iRowBytes](int y0, int y1, std::uint8_t * p) {
+      if (form.bPalette)
+      {
+         for (int y = y0; y < y1; ++y, p += iRowBytes + 1)
+         {
+            p[0] = filter_none;
+            index_row(image.row(y), image.width(), form, p + 1);
+         }
+         return;
+      }
+      std::vector<std::uint8_t> above(iRowBytes);
+      std::vector<std::uint8_t> row(iRowBytes);
+      if (y0 > 0)
+      {
+         convert_row(image.row(y0 - 1), image.width(), form, above.data());
+      }
+      for (int y = y0; y < y1; ++y, p += iRowBytes + 1)
+      {
+         convert_row(image.row(y), image.width(), form, row.data());
+         p[0] = y == 0 ? filter_none : filter_up;
+         for (std::size_t i = 0; i < iRowBytes; ++i)
+         {
+            p[i + 1] = static_cast<std::uint8_t>(row[i] - (y == 0 ? 0 : above[i]));
+         }
+         above.swap(row);
+      }
+   };
+   return rows;
 }
 
 } // namespace
@@ -342,15 +364,26 @@ outcome<std::vector<std::uint8_t>> encode(const image & image)
    }
    auto pform = std::make_unique<pixel_form>();
    analyse(image, *pform);
-   std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width()) * 4);
    std::vector<std::uint8_t> memory;
-   memory.reserve(most_bytes_of_file(image, *pform));
-   advise_huge_pages(memory.data(), memory.capacity());
-   write_state state;
-   state.pmemory = &memory;
-   if (!write_png(state, image, *pform, row.data()))
+   try
    {
-      return failure(format("PNG: %s", state.szError));
+      memory.reserve(most_bytes_of_file(image, *pform));
+      advise_huge_pages(memory.data(), memory.capacity());
+      append_header(memory, image, *pform);
+      if (pform->bPalette)
+      {
+         append_palette(memory, pform->colours);
+      }
+      append_chunk(memory, "IDAT", [&](std::vector<std::uint8_t> & data) { append_data_stream(data, rows_of(image, *pform)); });
+      append_chunk(memory, "IEND", [](std::vector<std::uint8_t> &) {});
+   }
+   catch (const std::bad_alloc &)
+   {
+      return failure("PNG: out of memory");
+   }
+   catch (const std::length_error & e)
+   {
+      return failure(format("PNG: %s", e.what()));
    }
    return memory;
 }

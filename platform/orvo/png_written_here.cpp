@@ -20,10 +20,6 @@ namespace
 // The signature at the file's start.
 constexpr std::size_t signature_bytes = 8;
 constexpr std::size_t chunk_frame = 12; // length, type, CRC
-constexpr std::uint8_t filter_none = 0;
-constexpr std::uint8_t filter_up = 2;
-// As libpng's reader, which refuses longer chunks.
-constexpr std::uint32_t longest_chunk = 0x7FFFFFFF;
 
 std::uint32_t read_be32(const std::uint8_t * p) noexcept
 {

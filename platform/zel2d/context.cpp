@@ -23,6 +23,7 @@
 #include "zel2d/rectilinear_stroke.h"
 #include "zel2d/resource_path.h"
 #include "zel2d/small_polygon.h"
+#include "zel2d/text_not_drawn.h"
 
 namespace zel2d
 {
@@ -388,14 +389,45 @@ struct context::implementation
       cairo_surface_mark_dirty(m_pgraphics->surface());
    }
 
+   // The size of the current font's em square on the target, in pixels, along its longer side.
+   double device_font_size() const
+   {
+      cairo_matrix_t scale;
+      cairo_scaled_font_get_scale_matrix(cairo_get_scaled_font(m_pcairo), &scale);
+      return std::max(std::hypot(scale.xx, scale.yx), std::hypot(scale.xy, scale.yy));
+   }
+
+   // Fills the outlines of the laid-out glyphs (at user positions) that can reach the target: a
+   // glyph whose origin lies farther out than any letter reaches would not fit the library's
+   // fixed-point coordinates.
+   void fill_glyph_outlines()
+   {
+      constexpr double farthest = 1 << 22;
+      std::erase_if(m_glyphs, [this](const cairo_glyph_t & glyph) {
+         double x = glyph.x, y = glyph.y;
+         cairo_user_to_device(m_pcairo, &x, &y);
+         return !(std::abs(x) < farthest && std::abs(y) < farthest);
+      });
+      with_own_path([this] {
+         cairo_glyph_path(m_pcairo, m_glyphs.data(), static_cast<int>(m_glyphs.size()));
+         cairo_fill(m_pcairo);
+      });
+   }
+
    // Draws the laid-out glyphs with the pen at (x, y), in the fill colour. Under a translation
-   // and a scissor of whole pixels they are blended straight into the target.
+   // and a scissor of whole pixels they are blended straight into the target; letters larger
+   // than `largest_letter_picture` are filled as outlines. Throws `text_not_drawn` when the
+   // pictures of the letters cannot be made: nothing is drawn then.
    void show_glyphs(float x, float y)
    {
+      // A letter's picture is cached for the next text: one at this size takes up to some 200 KB,
+      // one at 28000 pixels half a gigabyte, which filling its outline does without.
+      constexpr double largest_letter_picture = 512.0;
       const cairo_matrix_t matrix = current_matrix();
       const bool bTranslation = is_axis_aligned(matrix) && matrix.xx == 1.0 && matrix.yy == 1.0;
+      const bool bOutlines = device_font_size() > largest_letter_picture;
       pixman_image_t * ptarget = nullptr;
-      if (bTranslation && scissor_is_whole_pixels())
+      if (bTranslation && scissor_is_whole_pixels() && !bOutlines)
       {
          ptarget = m_writer.target_clipped_to(m_state.m_clip);
       }
@@ -408,13 +440,29 @@ struct context::implementation
       }
       if (ptarget != nullptr)
       {
-         glyph_cache::of_this_thread().composite(cairo_get_scaled_font(m_pcairo), m_glyphs,
-                                         m_writer.solid_image(m_state.m_colorFill), ptarget);
+         if (!glyph_cache::of_this_thread().composite(cairo_get_scaled_font(m_pcairo), m_glyphs, m_writer.solid_image(m_state.m_colorFill),
+                                              ptarget))
+         {
+            throw text_not_drawn(m_state.m_fFontSize);
+         }
          cairo_surface_mark_dirty(m_pgraphics->surface());
          return;
       }
       use_source(m_state.m_colorFill);
-      cairo_show_glyphs(m_pcairo, m_glyphs.data(), static_cast<int>(m_glyphs.size()));
+      const bool bSound = cairo_status(m_pcairo) == CAIRO_STATUS_SUCCESS;
+      if (bOutlines)
+      {
+         fill_glyph_outlines();
+      }
+      else
+      {
+         cairo_show_glyphs(m_pcairo, m_glyphs.data(), static_cast<int>(m_glyphs.size()));
+      }
+      // The library draws nothing more on a context that failed once.
+      if (bSound && cairo_status(m_pcairo) != CAIRO_STATUS_SUCCESS)
+      {
+         throw text_not_drawn(m_state.m_fFontSize);
+      }
    }
 
    void narrow_clip(float x, float y, float w, float h)

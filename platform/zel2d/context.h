@@ -170,6 +170,9 @@ public:
 
    // Draws UTF-8 text (invalid bytes show as U+FFFD) in the fill colour, placed at (x, y) by the
    // alignment. Returns the x where text following it would begin (the pen after the advance).
+   // Throws `text_not_drawn` when the pictures of its letters cannot be made (memory): the text
+   // then draws nothing (under a transform other than a translation, where the drawing library
+   // itself runs out, it may draw in part, and nothing drawn after it through this context shows).
    float text(float x, float y, scoped_string_base text);
    // Measures `text` as `text()` would place it at (x, y): returns its horizontal advance and
    // fills `bounds` with [xmin, ymin, xmax, ymax]. Horizontally the box spans the advance, widened

@@ -35,7 +35,7 @@ glyph_cache::~glyph_cache()
    }
 }
 
-void glyph_cache::forget_font(font_glyphs & font)
+void glyph_cache::drop_images(font_glyphs & font)
 {
    if (m_pimages != nullptr)
    {
@@ -46,6 +46,12 @@ void glyph_cache::forget_font(font_glyphs & font)
       }
       pixman_glyph_cache_thaw(m_pimages);
    }
+   font.m_imagesCached.clear();
+}
+
+void glyph_cache::forget_font(font_glyphs & font)
+{
+   drop_images(font);
    cairo_scaled_font_destroy(font.m_pfont);
 }
 
@@ -160,6 +166,10 @@ const void * glyph_cache::glyph_image(font_glyphs & font, unsigned long ulIndex)
    const int iWidth = static_cast<int>(std::ceil(extents.x_bearing + extents.width)) + 1 - x0;
    const int iHeight = static_cast<int>(std::ceil(extents.y_bearing + extents.height)) + 1 - y0;
    pixman_image_t * pimage = pixman_image_create_bits(PIXMAN_a8, iWidth, iHeight, nullptr, 0);
+   if (pimage == nullptr)
+   {
+      return nullptr;
+   }
    // The library renders the glyph into the image, exactly as it would onto any target.
    cairo_surface_t * psurface = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char *>(pixman_image_get_data(pimage)), CAIRO_FORMAT_A8, iWidth, iHeight,
@@ -169,12 +179,16 @@ const void * glyph_cache::glyph_image(font_glyphs & font, unsigned long ulIndex)
    glyph.x = -x0;
    glyph.y = -y0;
    cairo_show_glyphs(pcairo, &glyph, 1);
+   const bool bRendered = cairo_status(pcairo) == CAIRO_STATUS_SUCCESS;
    cairo_destroy(pcairo);
    cairo_surface_finish(psurface);
    cairo_surface_destroy(psurface);
-   const void * pcached = pixman_glyph_cache_insert(m_pimages, font.m_pfont, pkey, -x0, -y0, pimage);
+   const void * pcached = bRendered ? pixman_glyph_cache_insert(m_pimages, font.m_pfont, pkey, -x0, -y0, pimage) : nullptr;
    pixman_image_unref(pimage);
-   font.m_imagesCached.push_back(ulIndex);
+   if (pcached != nullptr)
+   {
+      font.m_imagesCached.push_back(ulIndex);
+   }
    return pcached;
 }
 
@@ -191,15 +205,22 @@ bool is_within_reach(const cairo_glyph_t & glyph)
 
 } // namespace
 
-void glyph_cache::composite(cairo_scaled_font_t * pfont, const std::vector<cairo_glyph_t> & glyphs,
+bool glyph_cache::composite(cairo_scaled_font_t * pfont, const std::vector<cairo_glyph_t> & glyphs,
                             pixman_image_t * psource, pixman_image_t * ptarget)
 {
    if (m_pimages == nullptr)
    {
       m_pimages = pixman_glyph_cache_create();
+      if (m_pimages == nullptr)
+      {
+         return false;
+      }
    }
    font_glyphs & font = glyphs_of(pfont);
+   // Frozen, the cache keeps every image made for this text until it is drawn; thawed on every
+   // way out.
    pixman_glyph_cache_freeze(m_pimages);
+   const std::unique_ptr<pixman_glyph_cache_t, void (*)(pixman_glyph_cache_t *)> thaw(m_pimages, pixman_glyph_cache_thaw);
    m_positioned.clear();
    for (const cairo_glyph_t & glyph : glyphs)
    {
@@ -208,15 +229,17 @@ void glyph_cache::composite(cairo_scaled_font_t * pfont, const std::vector<cairo
          continue;
       }
       const void * pimage = glyph_image(font, glyph.index);
-      if (pimage != nullptr)
+      if (pimage == nullptr)
       {
-         m_positioned.push_back({static_cast<int>(std::floor(glyph.x + 0.5)), static_cast<int>(std::floor(glyph.y + 0.5)),
-                                 pimage});
+         // The images made so far for a text that cannot be drawn would only hold memory.
+         drop_images(font);
+         return false;
       }
+      m_positioned.push_back({static_cast<int>(std::floor(glyph.x + 0.5)), static_cast<int>(std::floor(glyph.y + 0.5)), pimage});
    }
    pixman_composite_glyphs_no_mask(PIXMAN_OP_OVER, psource, ptarget, 0, 0, 0, 0, m_pimages,
                                    static_cast<int>(m_positioned.size()), m_positioned.data());
-   pixman_glyph_cache_thaw(m_pimages);
+   return true;
 }
 
 } // namespace zel2d

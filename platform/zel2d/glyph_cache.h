@@ -43,8 +43,9 @@ public:
 
    // Blends the glyphs (laid out in `pfont`, at device positions) in the colour of `psource` over
    // `ptarget`, with the glyph images the library itself renders for that font. Only for fonts of
-   // a context whose transform is a translation.
-   void composite(cairo_scaled_font_t * pfont, const std::vector<cairo_glyph_t> & glyphs, pixman_image_t * psource,
+   // a context whose transform is a translation. False when a glyph's image cannot be made (memory):
+   // nothing is blended then, and the font's glyph images are let go.
+   bool composite(cairo_scaled_font_t * pfont, const std::vector<cairo_glyph_t> & glyphs, pixman_image_t * psource,
                   pixman_image_t * ptarget);
 
 private:
@@ -70,7 +71,10 @@ private:
    font_glyphs & glyphs_of(cairo_scaled_font_t * pfont);
    static glyph look_up(cairo_scaled_font_t * pfont, char32_t code);
    const glyph & glyph_for(font_glyphs & font, char32_t code);
+   // The cached image of the glyph, made on first use; null when it cannot be made.
    const void * glyph_image(font_glyphs & font, unsigned long ulIndex);
+   // Lets go of the font's glyph images.
+   void drop_images(font_glyphs & font);
    void forget_font(font_glyphs & font);
 
    // Most recently used first; the oldest fonts are let go past a small number.

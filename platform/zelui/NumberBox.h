@@ -31,8 +31,8 @@ T number_from_text(scoped_string_base strText)
 }
 
 // A text box that holds a number of type T, right-aligned. Typed text is an arithmetic
-// expression (see `number_from_text`): its value becomes the box's value, the box shows it as
-// `format_value` writes it, and the callback receives it.
+// expression (see `number_from_text`): its value, held within the box's range, becomes the box's
+// value, the box shows it as `format_value` writes it, and the callback receives it.
 template <typename T>
 class NumberBox : public TextBox
 {
@@ -50,13 +50,19 @@ public:
       }
    }
    void set_callback(const function<void(T)> & callback) { m_callback = callback; }
+   // The range typed values are held within; the whole range of T at first.
+   void set_range(T lowest, T highest)
+   {
+      m_lowest = lowest;
+      m_highest = highest;
+   }
 
 protected:
    explicit NumberBox(Widget * pparent) : TextBox(pparent)
    {
       set_alignment(e_alignment_right);
       TextBox::set_callback([this](scoped_string_base strText) {
-         set_value(number_from_text<T>(strText), e_source_user);
+         set_value(std::clamp(number_from_text<T>(strText), m_lowest, m_highest), e_source_user);
          return true;
       });
    }
@@ -65,6 +71,8 @@ protected:
 
 private:
    T m_value{};
+   T m_lowest = std::numeric_limits<T>::lowest();
+   T m_highest = std::numeric_limits<T>::max();
    function<void(T)> m_callback;
 };
 

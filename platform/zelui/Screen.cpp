@@ -319,6 +319,19 @@ void Screen::close_popups_except(Widget * pwidget)
    }
 }
 
+bool Screen::close_front_popup()
+{
+   for (auto & pchild : children_topmost_first())
+   {
+      if (auto ppopup = dynamic_cast<Popup *>(pchild.get()))
+      {
+         ppopup->close();
+         return true;
+      }
+   }
+   return false;
+}
+
 // Whether `pwidget` is part of the modal window: inside it or inside a popup opened from it.
 static bool belongs_to_modal(Window * pmodal, Widget * pwidget)
 {
@@ -513,6 +526,12 @@ bool Screen::keyboard_event(user::enum_key ekey, int iScancode, int iAction, con
          m_emodifiers.add(ekey);
       }
    }
+   // Escape closes the popup in front, before the focused widget (or a dialog behind the popup)
+   // takes it for its own.
+   if (ekey == user::e_key_escape && iAction == user::e_key_action_press && close_front_popup())
+   {
+      return true;
+   }
    // The focused widget first, then its ancestors; the screen itself is not asked again. While a
    // modal window is open the keys are its own, wherever the focus was left.
    std::vector<pointer<Widget>> path = m_focuskeep;
@@ -619,6 +638,7 @@ void Screen::on_window_focus(bool bFocused)
 {
    if (!bFocused)
    {
+      close_popups_except(nullptr);
       const bool bCaptured = static_cast<bool>(m_pwidgetCapture);
       abandon_press();
       if (bCaptured)

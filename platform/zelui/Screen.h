@@ -27,6 +27,10 @@ namespace zelui
 // a press on a widget that came in place of the one pressed first. A press that ends a double click
 // begins no other one, so a third quick press is a single press again.
 //
+// A popup (a colour picker's panel, a drop-down list) closes with Escape, with a press outside it
+// (the press then goes on to what lies there), and when the window loses the desktop's focus (the
+// user clicked another program's window).
+//
 // A text box's edit is committed whenever the user leaves it: a press anywhere else, Tab, its
 // window hidden (see `Widget::set_visible`), the window losing the desktop's focus, and (by the
 // application) a shortcut.
@@ -106,6 +110,8 @@ public:
    bool blocked_by_modal(const point_type<int> & point);
    // Hides every open popup that neither holds `pwidget` nor belongs to the button it lies in.
    void close_popups_except(Widget * pwidget);
+   // Hides the open popup in front of the others; false when none is open.
+   bool close_front_popup();
 
    // Widget events, with the screen's own routing (capture, modal windows, focus, drag end).
    bool mouse_button_event(const point_type<int> & point, enumeration<user::enum_mouse> ebutton, bool bDown, bool bDoubleClick,

@@ -32,6 +32,9 @@ public:
    // The place given to the window; `position()` is where it shows.
    const point_type<int> & place() const noexcept { return m_pointPlace; }
    void set_position(const point_type<int> & position) noexcept override;
+   // The nearest position to `point` at which the window lies inside its room (see the class
+   // note): where it shows for that place.
+   point_type<int> position_inside_parent(point_type<int> point) const;
    // The line of the parent that the window never shows above (0 by default): what the parent
    // keeps above it (a menu, a tool bar) stays uncovered, even where the parent is too low to
    // show the whole window below that line.
@@ -76,8 +79,6 @@ protected:
    void perform_layout_around_button_panel(zel2d::context * pcontext);
 
 private:
-   // The nearest position to `point` at which the window lies inside its room (see the class note).
-   point_type<int> position_inside_parent(point_type<int> point) const;
    // Where the window stands in the middle of its parent.
    point_type<int> centered_position() const;
 

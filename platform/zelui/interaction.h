@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
    // Posts a message to the window's routing, handled later on the UI thread (34212 quits the
    // application).
    virtual void post_message(long long llMessage, long long wparam = 0, const pointer<particle> & lparam = {}) = 0;
+
+   // Runs `call` later on the UI thread, once `delay` has passed, even when no event comes
+   // meanwhile; a call still waiting when the window goes is dropped.
+   virtual void call_after(std::chrono::milliseconds delay, const function<void()> & call) = 0;
 
    // The width that the operating-system window reserves at the left of its title area for its
    // own buttons; 0 where it reserves none.

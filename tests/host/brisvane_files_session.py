@@ -5,7 +5,9 @@
   link; files of the user's own beside the project (".wall.tvsx.backup", old enough to pass for a
   left-over temporary) survive the save;
 - a project of two names (hard links) saved through one stays one file that both names show saved;
-  a save of it killed while it rewrites the file is finished at the next start;
+  a save of it killed while it rewrites the file is finished at the next start, which tells so in
+  a box; where another program wrote the file in place since, the start leaves it alone, keeps what
+  was saved beside it ("wall-unfinished-save.tvsx") and tells so in a box;
 - a FIFO as the autosaved presets does not hold the start: the window shows;
 - a project whose picture layer's `Data:` holds one character that is not hexadecimal, or one
   changed digit (the PNG fails its check), opens with one error box naming the layer, and saving it
@@ -154,7 +156,9 @@ def save_cut_short(session, name):
     return is_rewriting_in_place(session)
 
 
-def check_a_save_killed_while_rewriting_a_file_of_two_names_is_finished_at_the_next_start(session):
+def cut_save_of_two_names(session):
+    """Saves a large project as wall.tvsx, a file of two names, then kills the program while a second
+    save rewrites it; gives the bytes that save was writing."""
     with open(save_project(session, "plain.tvsx"), "rb") as project:
         plain = project.read()
     # A picture layer of noise makes the project large, and its rewrite long enough to be cut short.
@@ -167,23 +171,57 @@ def check_a_save_killed_while_rewriting_a_file_of_two_names_is_finished_at_the_n
         with open(session.file("wall.tvsx"), "r+b") as project:
             project.write(b"x" * len(saved))
         if save_cut_short(session, "wall.tvsx"):
-            break
+            return saved
         session.start()
         open_project(session, saved)
-    else:
-        fail("no save could be cut short")
+    fail("no save could be cut short")
+
+
+def expect_box_at_start(session, words):
+    """The one box the start shows, on the screen and in the output, holds these words; it is closed."""
+    wait_for(session.warning_mark, "the box on the screen")
+    told = session.expect_errors(1)
+    if words not in session.output_tail(40):
+        fail(f"the box tells {told}")
+    session.key("Escape")
+
+
+def check_a_save_killed_while_rewriting_a_file_of_two_names_is_finished_at_the_next_start(session):
+    saved = cut_save_of_two_names(session)
     session.start()
+    expect_box_at_start(session, f"A save of \"{session.file('wall.tvsx')}\" was cut short when the program last ran. It is now "
+                                 "finished: the file holds what was saved.")
     for name in ("wall.tvsx", "wall-copy.tvsx"):
         with open(session.file(name), "rb") as project:
             if project.read() != saved:
                 fail(f"{name} does not hold the project saved")
     if os.listdir(os.path.join(session.data, "unfinished-saves")):
         fail("the save's content or record was left in the data folder")
-    session.expect_errors(0)
+
+
+def check_a_save_cut_short_is_not_finished_over_a_file_written_since(session):
+    saved = cut_save_of_two_names(session)
+    # Another program writes the file in place (a backup copied over it) before the next start.
+    with open(session.file("wall.tvsx"), "r+b") as project:
+        project.write(b"BRISVANE_LED_PROJECT v2, a newer save")
+    with open(session.file("wall.tvsx"), "rb") as project:
+        newer = project.read()
+    session.start()
+    kept = session.file("wall-unfinished-save.tvsx")
+    expect_box_at_start(session, "the file was written since, and is left as it is.\n\nWhat was saved is kept as "
+                                 f"\"{kept}\".")
+    for name in ("wall.tvsx", "wall-copy.tvsx"):
+        with open(session.file(name), "rb") as project:
+            if project.read() != newer:
+                fail(f"{name} was changed by the start")
+    with open(kept, "rb") as project:
+        if project.read() != saved:
+            fail("the content kept is not what the save wrote")
 
 
 run_cases(check_a_save_through_a_link_keeps_the_link_and_the_users_files,
           check_a_save_through_a_hard_link_keeps_one_file,
           check_a_save_killed_while_rewriting_a_file_of_two_names_is_finished_at_the_next_start,
+          check_a_save_cut_short_is_not_finished_over_a_file_written_since,
           check_a_fifo_as_the_autosaved_presets_does_not_hold_the_start,
           check_a_picture_with_a_bad_byte_is_told_and_saved_back_unchanged)

@@ -4,11 +4,14 @@
 - the "+" button's tooltip shows while the pointer rests on it, is gone once the click opened the
   add-layer menu, and never covers that menu, even when the pointer comes back to the button;
 - a press on the "Draw Current Only" check box, dragged off and released elsewhere, leaves the box
-  looking exactly as before.
+  looking exactly as before;
+- the colour picker of "Colors" closes with Escape, with a click outside it and, under a window
+  manager, with a click into another program's window, each time choosing nothing.
 
 Usage: brisvane_pointer_session.py PATH_TO_BRISVANE [--window-manager]
 """
 
+import subprocess
 import time
 
 from x_desktop import fail, run_cases, wait_for
@@ -19,6 +22,10 @@ SIZE = (1000, 700)
 PLUS_BUTTON = (169, 21)
 DRAW_CURRENT_ONLY_BOX = (123, 21)
 TOOLTIP = (0x12, 0x13, 0x15)
+# "Colors" alone, at this place; its first row's colour, which its colour picker's face shows (give
+# or take the rounding of the picker's own colour form).
+COLORS_AT = (300, 150)
+FIRST_ROW_COLOUR = (0x40, 0x80, 0x80)
 # The add-layer menu: four rows above the pointer that opened it.
 MENU_HEIGHT = 90
 MENU_WIDTH = 100
@@ -101,4 +108,55 @@ def check_a_dropped_click_leaves_a_check_box_as_it_was(session):
     never_for_a_while(lambda: client_shot(session, box) != before, "the check box changes its look after the dropped click")
 
 
-run_cases(check_a_dropped_click_leaves_a_check_box_as_it_was, check_the_plus_buttons_tooltip_gives_way_to_its_menu)
+def check_the_colour_picker_of_colors_closes_with_escape_and_a_click_outside(session):
+    session.restart_with_data("settings_layout.network_payload", "colors_x={}\ncolors_y={}\ncolors_visible=1\n".format(*COLORS_AT))
+    sized(session)
+    # The window stands where it was stored, over the canvas; its picker row is its lowest.
+    shot = client_shot(session)
+    faces = [(x, y) for y in range(COLORS_AT[1] + 24, COLORS_AT[1] + 100) for x in range(COLORS_AT[0], COLORS_AT[0] + 120)
+             if max(abs(a - b) for a, b in zip(shot.getpixel((x, y)), FIRST_ROW_COLOUR)) <= 2]
+    if not faces:
+        fail("the colour picker of \"Colors\" does not show the first row's colour")
+    picker = (sum(x for x, _ in faces) // len(faces), sum(y for _, y in faces) // len(faces))
+    # The pointer rests on the menu strip beside the captions, where it shows nothing hovered.
+    rest = (SIZE[0] - 4, 10)
+    move_in_window(session, *rest)
+    closed = settled_shot(session, (0, 0) + SIZE)
+
+    def opened():
+        session.click_in_window(*picker)
+        wait_for(lambda: client_shot(session) != closed, "the colour picker's panel to open")
+        move_in_window(session, *rest)
+
+    def closes_by(what):
+        wait_for(lambda: client_shot(session) == closed, f"the colour picker's panel to close by {what}, choosing nothing")
+
+    opened()
+    session.key("Escape")
+    closes_by("Escape")
+    opened()
+    session.click_in_window(*rest)
+    closes_by("a click outside it")
+    if not session.desktop.window_manager_name:
+        return
+    # Under a window manager a click into another program's window takes the focus from the program.
+    left, top, _, _ = session.window_geometry()
+    other = subprocess.Popen(["xmessage", "-geometry", f"+{left + 600}+{top + 400}", "another program"],
+                             env=session.environment, stderr=subprocess.DEVNULL)
+    try:
+        # xmessage tells no process id: its window is found by its class.
+        window = wait_for(lambda: session.run("xdotool", "search", "--onlyvisible", "--class", "Xmessage").split(),
+                          "another program's window")[0]
+        session.activate()
+        opened()
+        other_left, other_top, _, _ = session.window_geometry(window)
+        session.click(other_left + 5, other_top + 5)
+        session.run("xdotool", "windowunmap", "--sync", window)
+        closes_by("a click into another program's window")
+    finally:
+        other.kill()
+        other.wait()
+
+
+run_cases(check_a_dropped_click_leaves_a_check_box_as_it_was, check_the_plus_buttons_tooltip_gives_way_to_its_menu,
+          check_the_colour_picker_of_colors_closes_with_escape_and_a_click_outside)

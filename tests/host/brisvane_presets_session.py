@@ -5,11 +5,15 @@
   one error box; the 12 presets in use and their autosave are kept, and are there after a restart;
 - two copies of the program on one data folder: what each adds or deletes survives the other's
   autosave; a preset of one name that each adds is kept twice; a preset that one changes (by
-  loading a presets file) and the other then deletes is kept with the change.
+  loading a presets file) and the other then deletes is kept with the change;
+- the presets' lock held by another program (flock) while a preset is added: the failure is told
+  in a box each time, the preset is saved once the lock is let go without another add, or as the
+  program ends; a lock held through the end is told on standard error.
 
 Usage: brisvane_presets_session.py PATH_TO_BRISVANE [--window-manager]
 """
 
+import fcntl
 import os
 import re
 
@@ -77,14 +81,17 @@ def open_file(session, shortcut_or_button, name):
     session.key("Return")
 
 
-def add_preset(session, name):
-    """Names the current layer and adds it to the presets, as the user does."""
+def add_preset(session, name, autosaved=True):
+    """Names the current layer and adds it to the presets, as the user does; waits until it is
+    autosaved unless told otherwise."""
     session.bring_to_front()
     session.click_in_window(*LAYER_NAME)
     session.key("ctrl+a")
     session.type(name)
     session.key("Return")
     session.click_in_window(*ADD_TO_PRESET)
+    if not autosaved:
+        return
     try:
         wait_for(lambda: name in autosaved_names(session), f"the preset {name} autosaved")
     except case_failure as failure:
@@ -186,7 +193,55 @@ def check_a_preset_changed_in_one_copy_and_deleted_in_the_other_is_kept_changed(
     with_second_copy(session, steps)
 
 
+def held_lock(session):
+    """Takes the presets' lock as another copy of the program does (flock); closing the descriptor
+    lets go of it."""
+    descriptor = os.open(os.path.join(session.data, AUTOSAVE + ".lock"), os.O_RDONLY | os.O_CREAT, 0o666)
+    fcntl.flock(descriptor, fcntl.LOCK_EX)
+    return descriptor
+
+
+def expect_lock_error(session, count):
+    told = session.expect_errors(count)
+    if "another program has held the lock file" not in told:
+        fail(f"the error told is {told}")
+    session.key("Escape")
+
+
+def check_presets_kept_out_by_a_busy_lock_are_saved_later_or_at_the_end(session):
+    lock = held_lock(session)
+    add_preset(session, "P1", autosaved=False)
+    expect_lock_error(session, 1)
+    os.close(lock)
+    wait_for(lambda: "P1" in autosaved_names(session), "P1 saved once the lock was let go")
+    add_preset(session, "P2")
+    lock = held_lock(session)
+    add_preset(session, "P3", autosaved=False)
+    expect_lock_error(session, 2)
+    # Let go only as the program ends: the end saves P3.
+    session.end(then=lambda: os.close(lock))
+    if autosaved_names(session)[:3] != ["P3", "P2", "P1"]:
+        fail(f"the presets autosaved are {autosaved_names(session)}")
+    # A lock held through the end is told there, on standard error.
+    session.start()
+    lock = held_lock(session)
+    try:
+        add_preset(session, "P4", autosaved=False)
+        expect_lock_error(session, 3)
+        session.end()
+    finally:
+        os.close(lock)
+    if len(session.errors()) != 4 or "autosaved-unsaved.tvsx_presets\" instead." not in session.output_tail(5):
+        fail(f"the end told {session.output_tail(5)}")
+    if "P4" in autosaved_names(session):
+        fail("P4 was saved under a lock held by another program")
+    if "Name:P4" not in session.data_text("autosaved-unsaved.tvsx_presets"):
+        fail("P4 was not kept beside the autosave")
+    session.start()
+
+
 run_cases(check_a_presets_file_read_in_part_keeps_the_presets_and_their_autosave,
           check_two_copies_keep_each_others_presets,
           check_a_preset_of_one_name_added_by_both_copies_is_kept_twice,
-          check_a_preset_changed_in_one_copy_and_deleted_in_the_other_is_kept_changed)
+          check_a_preset_changed_in_one_copy_and_deleted_in_the_other_is_kept_changed,
+          check_presets_kept_out_by_a_busy_lock_are_saved_later_or_at_the_end)

@@ -23,11 +23,8 @@ from x_desktop import TIMEOUT, fail, run_cases, wait_for
 
 # A place of the window (client coordinates) between the tool bar and the canvas, where no widget lies.
 EMPTY_PLACE = (600, 64)
-# The "About" caption and the first item of its menu; the About window's place and width (its logo),
-# and the middle of its close box at the right end of its title bar.
-ABOUT_MENU = ((306, 9), (320, 29))
-ABOUT_AT, ABOUT_WIDTH = (300, 300), 456
-ABOUT_CLOSE_BOX = (ABOUT_AT[0] + ABOUT_WIDTH - 12, ABOUT_AT[1] + 12)
+# The middle of the About window's close box, from the right end of its title bar.
+ABOUT_CLOSE_BOX = (-12, 12)
 # The window's rectangle as it is, whether it is maximised, and its rectangle when not maximised.
 WINDOW_SETTINGS_KEYS = {"main_window_" + side for side in ("left", "top", "right", "bottom")} | \
     {"main_window_normal_" + side for side in ("left", "top", "right", "bottom")} | {"main_window_maximized"}
@@ -105,14 +102,8 @@ def check_the_about_windows_close_box_closes_it_with_one_click(session):
     left, top, _, _ = session.window_geometry()
     session.run("xdotool", "mousemove", "--sync", str(left + EMPTY_PLACE[0]), str(top + EMPTY_PLACE[1]))
     before = session.window_shot()
-    caption, item = ABOUT_MENU
-    session.click_in_window(*caption)
-    menu = (caption[0], item[1] - 8, caption[0] + 60, item[1] + 8)
-    session.wait_until_changed(before, "the About menu", menu)
-    session.click_in_window(*item)
-    about = (ABOUT_AT[0], ABOUT_AT[1], ABOUT_AT[0] + ABOUT_WIDTH, ABOUT_AT[1] + 100)
-    session.wait_until_changed(before, "the About window", about)
-    session.click_in_window(*ABOUT_CLOSE_BOX)
+    _, top_of_about, right = session.open_about()
+    session.click_in_window(right + ABOUT_CLOSE_BOX[0], top_of_about + ABOUT_CLOSE_BOX[1])
     session.run("xdotool", "mousemove", "--sync", str(left + EMPTY_PLACE[0]), str(top + EMPTY_PLACE[1]))
     session.wait_until_restored(before, "one click on its close box to close the About window", timeout=10.0)
 

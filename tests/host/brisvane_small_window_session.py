@@ -14,7 +14,10 @@
   round its controls, the arrows in the listing and the filter, Return; a path typed from the root
   replaces the folder shown, and the folder of a file saved is where the next dialog starts; its
   "Cancel" button takes a click;
-- a dialog stays in the middle of the window when the window is resized.
+- a dialog stays in the middle of the window when the window is resized;
+- at a first start on a laptop's screen (1280 x 720, 1366 x 768), the canvas right of the tool
+  windows' column shows no tool window, every control of the tool bar stands inside the window (its last switch takes a
+  click), and About opens in the middle of the window, whole.
 
 Usage: brisvane_small_window_session.py PATH_TO_BRISVANE [--window-manager[=openbox|icewm]]
 """
@@ -23,7 +26,8 @@ import os
 import re
 import time
 
-from x_desktop import ImageChops, fail, run_cases, wait_for
+from x_desktop import (FOCUSED_WINDOW_HEADER, WINDOW_BACKGROUND, WINDOW_HEADER, ImageChops, fail, on_screens, run_cases,
+                       wait_for)
 
 LAYOUT = "settings_layout.network_payload"
 WINDOWS = ("boxes", "labels", "colors", "power", "snake", "raster")
@@ -32,9 +36,12 @@ TOOL_BAR_BOTTOM = 60
 TOOL_BAR_BACKGROUND = (63, 63, 63)
 SMALL = (400, 300)
 SIDE_PANEL_WIDTH = 280
-# The title bar of a tool window, and of the window that has the keyboard (a dialog).
-WINDOW_HEADER = (0x35, 0x37, 0x3B)
-FOCUSED_WINDOW_HEADER = (0x3D, 0x40, 0x46)
+# The tool bar's rows, and the face of its check boxes and text boxes.
+TOOL_BAR_ROW = 40
+CONTROL_FACE = (0x1C, 0x1D, 0x20)
+# The column at the canvas's left where the tool windows stand at a first start: the raster starts
+# 280 pixels in, and "Colors" reaches a little past.
+TOOL_WINDOW_COLUMN = 300
 # The face of the toolkit's buttons (and of the filter's drop-down button).
 BUTTON_FACE = (0x3C, 0x3F, 0x44)
 
@@ -261,10 +268,60 @@ def check_a_dialog_stays_centred_when_the_window_is_resized(session):
     session.key("Escape")
 
 
+def tool_bar_bottom(shot):
+    """The line under the tool bar: at the window's right edge its grey gives way to the side panel."""
+    y = STRIP_HEIGHT
+    while y < shot.height and shot.getpixel((shot.width - 3, y)) == TOOL_BAR_BACKGROUND:
+        y += 1
+    return y
+
+
+@on_screens((1280, 720), (1366, 768))
+def check_a_first_start_on_a_laptop_shows_the_canvas_the_whole_tool_bar_and_about_in_the_middle(session):
+    shot = session.window_shot()
+    width, height = shot.size
+    bottom = tool_bar_bottom(shot)
+    if (bottom - STRIP_HEIGHT) % TOOL_BAR_ROW:
+        fail(f"the tool bar ends at {bottom}, not after whole rows")
+    # What the tool bar shows (the counts last) ends short of the window's right edge.
+    light = [x for y in range(STRIP_HEIGHT, bottom) for x in range(width) if min(shot.getpixel((x, y))) >= 0x90]
+    if not light or max(light) > width - 10:
+        fail(f"the tool bar's text runs to {max(light, default=None)} in a window {width} wide")
+    # Its last switch, "Auto-Select:", takes a click. The tick of a switch and the digits of a box
+    # break their face across the middle of a row.
+    switches = [((first + last) // 2, y) for y in range(STRIP_HEIGHT + TOOL_BAR_ROW // 2, bottom, TOOL_BAR_ROW)
+                for first, last in runs([x for x in range(width) if shot.getpixel((x, y)) == CONTROL_FACE], 12)
+                if last - first < 30]
+    if len(switches) != 2:
+        fail(f"the tool bar shows switches at {switches}, not two")
+    x, y = switches[-1]
+    session.click_in_window(x, y)
+    session.wait_until_changed(shot, "the Auto-Select switch to take a click", (x - 12, y - 12, x + 12, y + 12))
+    # The canvas, right of the tool windows' column and left of the side panel, shows no tool window.
+    canvas_top = bottom + 10
+    covered = [(x, y) for y in range(canvas_top, height, 3)
+               for x in range(TOOL_WINDOW_COLUMN, width - SIDE_PANEL_WIDTH, 3)
+               if shot.getpixel((x, y)) in (WINDOW_BACKGROUND, WINDOW_HEADER, FOCUSED_WINDOW_HEADER)]
+    if covered:
+        fail(f"tool windows cover the canvas at {covered[0]} and {len(covered) - 1} more places")
+    # About: its face below the logo runs down its right edge to its foot, inside the window, and
+    # the window stands in the middle.
+    left, top, right = session.open_about()
+    shot = session.window_shot()
+    column = [shot.getpixel((right - 3, y)) == WINDOW_BACKGROUND for y in range(height)]
+    face = [y for first, last in runs([y for y in range(top, height) if column[y]], 1) for y in (first, last)][:2]
+    if len(face) < 2 or face[1] >= height - 1:
+        fail(f"the About window at {left}, {top} runs off the window's foot")
+    middle = ((left + right) / 2, (top + face[1] + 2) / 2)
+    if abs(middle[0] - width / 2) > 2 or abs(middle[1] - height / 2) > 2:
+        fail(f"the About window's middle is {middle}, not the window's")
+
+
 run_cases(check_the_menu_and_the_tool_bar_are_reachable_in_a_small_window,
           check_a_tool_window_dragged_up_stops_below_the_tool_bar,
           check_a_tool_window_under_the_side_panel_or_beyond_the_edges_comes_back_within_reach,
           check_a_menu_taller_than_the_window_reaches_its_last_item,
           check_an_item_clicked_right_after_its_caption_runs,
           check_the_own_file_dialog_fits_a_small_window_and_serves_the_keyboard_alone,
-          check_a_dialog_stays_centred_when_the_window_is_resized)
+          check_a_dialog_stays_centred_when_the_window_is_resized,
+          check_a_first_start_on_a_laptop_shows_the_canvas_the_whole_tool_bar_and_about_in_the_middle)

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "host/context.h"
 #include "host/event_loop.h"
 #include "host/main_window.h"
@@ -174,4 +178,25 @@ TEST_F(main_window_test, closing_the_last_window_by_default_ends_the_loop_and_th
    process_events();
    EXPECT_TRUE(platform::context::event_loop()->is_quit_posted());
    EXPECT_TRUE(pother->is_window());
+}
+
+// A call asked for later wakes the loop when it falls due, with no event meanwhile; one for a
+// window destroyed since is dropped.
+TEST_F(main_window_test, a_delayed_call_wakes_the_idle_loop_unless_its_window_is_gone)
+{
+   pointer<counting_window> pwindow = make_pointer<counting_window>();
+   pointer<counting_window> pgone = make_pointer<counting_window>();
+   pwindow->create_main_window();
+   pgone->create_main_window();
+   process_events();
+   std::vector<std::string> ran;
+   pgone->call_after(std::chrono::milliseconds(0), [&] { ran.push_back("gone"); });
+   pgone->destroy_window();
+   pwindow->call_after(std::chrono::milliseconds(60), [&] {
+      ran.push_back("later");
+      platform::context::event_loop()->post_quit();
+   });
+   pwindow->call_after(std::chrono::milliseconds(20), [&] { ran.push_back("sooner"); });
+   platform::context::event_loop()->run();
+   EXPECT_EQ(ran, (std::vector<std::string>{"sooner", "later"}));
 }

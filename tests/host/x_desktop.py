@@ -9,11 +9,21 @@ A test script lists its cases and hands them to `run_cases`:
 
     run_cases(check_something, check_something_else)
 
+A case runs on a screen of SCREEN_SIZE, or on each of the screens that `on_screens` gives it (one
+X server for each size):
+
+    @on_screens((1280, 720), (1366, 768))
+    def check_on_a_laptop(session):
+        ...
+
 The script is started as `SCRIPT PATH_TO_BRISVANE [--window-manager[=openbox|icewm]]`. Every case gets a new program
 started in a private folder (its HOME and data folder), the main window focused; the case may end
 and start the program again in the same folder (`session.restart()`). The program must end cleanly
 after each case. The script exits with 77 (skipped) when no X server can be started or the tools
 to drive one are missing.
+
+The X server is Xvfb, of one monitor; `run_cases(..., x_server=xorg_dummy())` runs the cases on Xorg
+with the dummy video driver instead, whose monitors come and go as xrandr turns its outputs on and off.
 
 BRISVANE_TEST_DISPLAYS=FIRST-LAST limits the display numbers the X server may take.
 """
@@ -21,6 +31,7 @@ BRISVANE_TEST_DISPLAYS=FIRST-LAST limits the display numbers the X server may ta
 import json
 import os
 import re
+import resource
 import shutil
 import signal
 import subprocess
@@ -36,9 +47,17 @@ SCREEN_SIZE = (1280, 900)
 
 # The colour of a message box's warning mark.
 WARNING_MARK = (0xD0, 0x8A, 0x2E)
-# Client pixels of the "About" menu's caption and of its two web links in its drop-down.
+# Client pixels of the "About" menu's caption, of its first item (which shows the About window) and
+# of its two web links in its drop-down.
 ABOUT_MENU = (306, 9)
+ABOUT_ITEM = (320, 29)
 WEB_LINKS = ((359, 51), (338, 73))
+# The title bar of a window of the program, and of the one that has the keyboard; the windows' face.
+WINDOW_HEADER = (0x35, 0x37, 0x3B)
+FOCUSED_WINDOW_HEADER = (0x3D, 0x40, 0x46)
+WINDOW_BACKGROUND = (0x2B, 0x2D, 0x30)
+# The About window's width (its logo's).
+ABOUT_WIDTH = 456
 
 class case_failure(Exception):
     pass
@@ -51,6 +70,14 @@ def skip(reason):
 
 def fail(reason):
     raise case_failure(reason)
+
+
+def on_screens(*sizes):
+    """Runs the case on a screen of each size given (width, height) instead of SCREEN_SIZE."""
+    def marked(case):
+        case.screens = sizes
+        return case
+    return marked
 
 
 def wait_for(condition, what, timeout=TIMEOUT):
@@ -84,14 +111,137 @@ def display_numbers():
     return range(int(first), int(last or first) + 1)
 
 
-class x_desktop:
-    """A virtual X server on a free display, with a window manager (openbox or icewm) managing its
-    windows when one is named."""
+class xvfb:
+    """Xvfb: one monitor, of SCREEN_SIZE unless another size is given. The other kinds of X server
+    derive from it."""
 
-    def __init__(self, folder, window_manager_name=None):
+    tools = ["Xvfb"]
+
+    def __init__(self, size=SCREEN_SIZE):
+        self.size = size
+
+    def missing(self):
+        """What keeps the server from starting here beyond its tools, or None."""
+        return None
+
+    def command(self, display, folder):
+        # Without -noreset the server starts over whenever its last client leaves (a program
+        # ended between two starts, xdotool done asking), and refuses connections meanwhile.
+        return ["Xvfb", display, "-screen", "0", "{}x{}x24".format(*self.size), "-nolisten", "tcp", "-noreset"]
+
+    def error_output(self, folder):
+        """Where the server's standard error goes."""
+        return subprocess.DEVNULL
+
+    def why_it_ended(self, folder):
+        """Why the server ended at its start where another display number would not help; None
+        when one may."""
+        return None
+
+
+class xorg_dummy(xvfb):
+    """Xorg with the dummy video driver: monitors of a real RandR server, which xrandr turns on and
+    off (`xrandr --output DUMMY1 ...`). One monitor of 1920 x 1080 (DUMMY0) at the start, with room
+    for a second one beside it. The server takes no virtual terminal and no input device of the
+    machine (only xdotool's test input reaches it), and keeps its log and configuration in the
+    desktop's folder."""
+
+    tools = ["Xorg", "xrandr"]
+    driver = "/usr/lib/xorg/modules/drivers/dummy_drv.so"
+    CONFIGURATION = """\
+Section "ServerFlags"
+  Option "DontVTSwitch" "true"
+  Option "AllowMouseOpenFail" "true"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+EndSection
+# The core devices have a driver of no device: nothing of the machine's input is opened.
+Section "InputDevice"
+  Identifier "no pointer"
+  Driver "void"
+  Option "CorePointer" "true"
+EndSection
+Section "InputDevice"
+  Identifier "no keyboard"
+  Driver "void"
+  Option "CoreKeyboard" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 262144
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1920x1080"
+    Virtual 3840 1080
+  EndSubSection
+EndSection
+Section "ServerLayout"
+  Identifier "layout"
+  Screen "screen"
+  InputDevice "no pointer"
+  InputDevice "no keyboard"
+EndSection
+"""
+
+    def __init__(self):
+        super().__init__((1920, 1080))
+
+    def missing(self):
+        if not os.path.exists(self.driver):
+            return "the dummy video driver is not installed (scripts/setup installs xserver-xorg-video-dummy)"
+        return None
+
+    def command(self, display, folder):
+        configuration = os.path.join(folder, "xorg.conf")
+        with open(configuration, "w") as text:
+            text.write(self.CONFIGURATION)
+        # An empty folder of its own in place of the machine's xorg.conf.d.
+        os.makedirs(os.path.join(folder, "xorg.conf.d"), exist_ok=True)
+        return ["Xorg", display, "-config", configuration, "-configdir", os.path.join(folder, "xorg.conf.d"),
+                "-logfile", self.log(folder), "-noreset", "-novtswitch", "-nolisten", "tcp"]
+
+    def log(self, folder):
+        return os.path.join(folder, "xorg.log")
+
+    def error_output(self, folder):
+        return open(os.path.join(folder, "xorg-errors.txt"), "w")
+
+    def why_it_ended(self, folder):
+        # Xorg tells its errors in its log, and the wrapper that starts it (which refuses users who
+        # may not run it) on its standard error.
+        lines = []
+        for path in (self.log(folder), os.path.join(folder, "xorg-errors.txt")):
+            if os.path.exists(path):
+                with open(path, errors="replace") as text:
+                    lines += [line.strip() for line in text if "(EE)" in line or "Xorg.wrap" in line]
+        lines = [line for line in lines if line.strip("(EE) ")]
+        if any("already active" in line for line in lines):
+            return None
+        return "Xorg cannot start here: " + ("; ".join(lines[-3:]) or "it told no reason")
+
+
+class x_desktop:
+    """A virtual X server on a free display (Xvfb, or another of the kinds above), with a window
+    manager (openbox or icewm) managing its windows when one is named."""
+
+    def __init__(self, folder, window_manager_name=None, x_server=None):
         self.server = None
         self.window_manager = None
         self.window_manager_name = window_manager_name
+        self.folder = folder
+        self.x_server = x_server or xvfb()
         self.display = self.start_server()
         # The program's own file dialogs, which the cases drive, unless a case's script asks otherwise.
         # SDL would fall back to drawing into memory when the X server cannot be reached; the test
@@ -114,11 +264,8 @@ class x_desktop:
         start = os.getpid() % len(free) if free else 0
         for number in (free[start:] + free[:start])[:20]:
             display = f":{number}"
-            # Without -noreset the server starts over whenever its last client leaves (a program
-            # ended between two starts, xdotool done asking), and refuses connections meanwhile.
-            self.server = subprocess.Popen(["Xvfb", display, "-screen", "0", "{}x{}x24".format(*SCREEN_SIZE),
-                                            "-nolisten", "tcp", "-noreset"],
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.server = subprocess.Popen(self.x_server.command(display, self.folder),
+                                           stdout=subprocess.DEVNULL, stderr=self.x_server.error_output(self.folder))
             environment = dict(os.environ, DISPLAY=display)
             end = time.monotonic() + TIMEOUT
             while self.server.poll() is None and time.monotonic() < end:
@@ -127,11 +274,16 @@ class x_desktop:
                 # Ours answers, and holds the display's lock and every socket that clients of the
                 # display may reach: a server that another test started on the same number at the
                 # same time (perhaps in another file-system view) answers too.
-                if geometry.stdout.split() == [str(n) for n in SCREEN_SIZE] and self.holds_display(number):
+                if geometry.stdout.split() == [str(n) for n in self.x_server.size] and self.holds_display(number):
                     return display
                 time.sleep(0.05)
+            ended = self.server.poll() is not None
             self.server.kill()
             self.server.wait()
+            why = ended and self.x_server.why_it_ended(self.folder)
+            if why:
+                self.server = None
+                skip(why)
         self.server = None
         skip("no X server could be started")
 
@@ -189,6 +341,9 @@ class brisvane_session:
         self.log = open(self.output, "a")
         self.program = None
         self.window = None
+        # The address space the program started next may take (`ulimit -v`), in bytes; None for no
+        # limit of its own.
+        self.address_space_limit = None
 
     def second_copy(self):
         """Another copy of the program on the same folder (HOME and data folder), with an output of
@@ -197,8 +352,13 @@ class brisvane_session:
 
     def start(self, arguments=()):
         # The dialogs start in the folder the program was started in.
+        limit = self.address_space_limit
+        def limit_address_space():
+            hard = resource.getrlimit(resource.RLIMIT_AS)[1]
+            resource.setrlimit(resource.RLIMIT_AS, (limit if hard == resource.RLIM_INFINITY else min(limit, hard), hard))
         self.program = subprocess.Popen([self.program_path, *arguments], cwd=self.work, env=self.environment,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+                                        stdout=self.log, stderr=subprocess.STDOUT,
+                                        preexec_fn=limit_address_space if limit else None)
         def shown_window():
             if self.program.poll() is not None:
                 fail(f"the program ended with status {self.program.returncode} before its window showed")
@@ -237,9 +397,12 @@ class brisvane_session:
                 return window
             window = parent.group(1)
 
-    def end(self):
-        """Ends the program as the desktop ends a session; fails unless it ends cleanly."""
+    def end(self, then=None):
+        """Ends the program as the desktop ends a session; fails unless it ends cleanly. `then`, if
+        given, runs right after the signal is sent, while the program ends."""
         self.program.send_signal(signal.SIGTERM)
+        if then:
+            then()
         try:
             status = self.program.wait(TIMEOUT)
         except subprocess.TimeoutExpired:
@@ -362,8 +525,45 @@ class brisvane_session:
         xs, ys = [x for x, _ in found], [y for _, y in found]
         return min(xs), min(ys), max(xs), max(ys)
 
+    def open_about(self):
+        """Shows the About window from its menu; gives the left end, top and right end of its title
+        bar in the client area once it shows: the only title bar as wide as its logo (the title in
+        its middle leaves a gap in the bar's colour)."""
+        before = self.window_shot()
+        self.click_in_window(*ABOUT_MENU)
+        self.wait_until_changed(before, "the About menu", (ABOUT_MENU[0], ABOUT_ITEM[1] - 8, ABOUT_MENU[0] + 60, ABOUT_ITEM[1] + 8))
+        self.click_in_window(*ABOUT_ITEM)
+
+        def title_bar():
+            shot = self.window_shot()
+            pixels = shot.load()
+            for y in range(shot.height):
+                bar = []
+                for x in range(shot.width):
+                    if pixels[x, y] in (WINDOW_HEADER, FOCUSED_WINDOW_HEADER):
+                        if bar and x - bar[-1][1] <= 60:
+                            bar[-1][1] = x
+                        else:
+                            bar.append([x, x])
+                for first, last in bar:
+                    if abs(last + 1 - first - ABOUT_WIDTH) <= 4:
+                        return first, y, last + 1
+            return None
+        return wait_for(title_bar, "the About window")
+
     def file(self, name):
         return os.path.join(self.work, name)
+
+    def save_project(self, name):
+        """Saves the project with Control+S as NAME.tvsx in the folder the program started in, and
+        gives its text once it is written (whole: a save puts the file in place at once)."""
+        self.key("ctrl+s")
+        self.type(name)
+        self.key("Return")
+        path = self.file(name + ".tvsx")
+        wait_for(lambda: os.path.exists(path), f"{name}.tvsx")
+        with open(path) as project:
+            return project.read()
 
     def data_text(self, name):
         """The text of a file in the program's data folder; empty while there is none."""
@@ -457,25 +657,39 @@ def window_manager_named(arguments):
     return None
 
 
-def run_cases(*cases):
-    """Runs each case with a new program on one X desktop; exits with the outcome."""
+def run_cases(*cases, x_server=None):
+    """Runs each case with a new program on one X desktop (on Xvfb, unless another X server is
+    given); exits with the outcome."""
     arguments = sys.argv[1:]
     window_manager = window_manager_named(arguments)
     programs = [argument for argument in arguments if not argument.startswith("--")]
     if len(programs) != 1 or window_manager not in (None, "openbox", "icewm"):
         print(f"usage: {sys.argv[0]} PATH_TO_BRISVANE [--window-manager[=openbox|icewm]]")
         sys.exit(2)
-    needed = ["Xvfb", "xdotool", "xwininfo", "import"] + ([window_manager] if window_manager else [])
+    x_server = x_server or xvfb()
+    needed = x_server.tools + ["xdotool", "xwininfo", "import"] + ([window_manager] if window_manager else [])
     for tool in needed:
         if not shutil.which(tool):
             skip(f"{tool} is not installed (scripts/setup installs it)")
-    folder = tempfile.mkdtemp(prefix="brisvane_desktop_")
-    desktop = x_desktop(folder, window_manager)
-    try:
-        failed = [case.__name__ for case in cases if not run_case(case, programs[0], desktop)]
-    finally:
-        desktop.close()
-        shutil.rmtree(folder, ignore_errors=True)
+    if x_server.missing():
+        skip(x_server.missing())
+    # One X server for each screen size that a case runs on: the one given, or Xvfb of each size
+    # that a case names with `on_screens`.
+    screens = lambda case: getattr(case, "screens", (x_server.size,))
+    sizes = []
+    for case in cases:
+        sizes += [size for size in screens(case) if size not in sizes]
+    failed = []
+    for size in sizes:
+        folder = tempfile.mkdtemp(prefix="brisvane_desktop_")
+        desktop = x_desktop(folder, window_manager, x_server if size == x_server.size else xvfb(size))
+        try:
+            for case in cases:
+                if size in screens(case) and not run_case(case, programs[0], desktop):
+                    failed.append(case.__name__ + ("" if size == x_server.size else " at {}x{}".format(*size)))
+        finally:
+            desktop.close()
+            shutil.rmtree(folder, ignore_errors=True)
     where = f"under {window_manager}" if window_manager else "on the bare X server"
     if failed:
         print(f"failed {where}: {', '.join(failed)}")

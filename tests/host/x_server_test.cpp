@@ -1,5 +1,5 @@
-// Runs under a virtual X server, with SDL's X11 video: how the host ends its event loop on a signal
-// and what it does with the errors the X server answers.
+// Runs under a virtual X server, with SDL's X11 video: how the host ends its event loop on a signal,
+// what it does with the errors the X server answers, and how it follows the X server's monitors.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "host/event_loop.h"
 #include "host/main_window.h"
 #include "host/molv_application.h"
+#include "host/windowing.h"
 
 namespace
 {
@@ -156,4 +157,36 @@ TEST_F(on_the_x_server, a_late_message_to_a_destroyed_window_is_only_traced_and_
    EXPECT_NE(strTold.find("X_MapWindow", iMap), std::string::npos) << strTold;
    EXPECT_NE(strTold.find("X_SendEvent", iMap), std::string::npos) << strTold;
    EXPECT_EQ(std::ranges::count(strTold, '\n'), 2) << strTold;
+}
+
+TEST_F(on_the_x_server, the_monitors_follow_the_x_servers_outputs_and_every_window_is_told_of_each_change)
+{
+   user::windowing * pwindowing = platform::context::windowing();
+   int iTold = 0;
+   m_pwindow->add_message_handler(e_message_display_change, [&iTold](message::message *) { ++iTold; });
+   ASSERT_EQ(pwindowing->monitor_count(), 1);
+   const rectangle_i32 rectangleMonitor = *pwindowing->monitor_rectangle(0);
+   // Waits for the loop to tell the window of a change, as the running program's loop does.
+   auto told = [&iTold]
+   {
+      const int iBefore = iTold;
+      for (int i = 0; i < 250 && iTold == iBefore; ++i)
+      {
+         platform::context::event_loop()->process_pending_events();
+         SDL_Delay(20);
+      }
+      return iTold > iBefore;
+   };
+
+   // The virtual X server's one output turned off and on again, as xrandr does to a monitor; the
+   // screen keeps its size, which is the virtual server's only one.
+   const std::string strTurn = format("xrandr --fb %dx%d --output screen ", rectangleMonitor.width(), rectangleMonitor.height());
+   ASSERT_EQ(std::system((strTurn + "--off").c_str()), 0);
+   ASSERT_TRUE(told());
+   EXPECT_EQ(pwindowing->monitor_count(), 0);
+   EXPECT_FALSE(pwindowing->monitor_rectangle(0));
+   ASSERT_EQ(std::system((strTurn + "--auto").c_str()), 0);
+   ASSERT_TRUE(told());
+   ASSERT_EQ(pwindowing->monitor_count(), 1);
+   EXPECT_EQ(*pwindowing->monitor_rectangle(0), rectangleMonitor);
 }

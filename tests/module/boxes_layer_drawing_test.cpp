@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "address_space_limit.h"
 #include "bare_layer.h"
+#include "test_files.h"
 #include "document/boxes_layer.h"
 #include "document/project.h"
 #include "orvo/image.h"
 #include "orvo/trace.h"
 #include "zel2d/context.h"
+#include "zel2d/graphics.h"
 
 using namespace Tarvossa_BrisvanePro;
 
@@ -751,6 +754,38 @@ TEST(boxes_layer_drawing, LabelsOfTheLargestFontSizesStayBelowTheCentre)
       EXPECT_GT(pdrawn->m_fY, 2.0e9f) << pszLine;
    }
 }
+
+// The largest font size a file or a typed box gives: one line of it, from the ascender to the
+// descender, still fits the largest raster the program draws, and one of the next size would not.
+TEST(boxes_layer_drawing, ALineOfTheLargestFontSizeIsAsTallAsTheLargestRasterAllows)
+{
+   zel2d::context context;
+   const auto line_height = [&context](int iSize) {
+      context.set_font_size(static_cast<float>(iSize));
+      float bounds[4] = {};
+      context.text_bounds(0.f, 0.f, "Wg", bounds);
+      return bounds[3] - bounds[1];
+   };
+   EXPECT_LE(line_height(max_font_size), draw2d::graphics::max_side);
+   EXPECT_GT(line_height(max_font_size + 1), draw2d::graphics::max_side);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Every label and name at the largest font size took gigabytes of letter pictures, and crashed
+// when they could not be made; they draw with little memory to spare. (The fuzzers' seed.)
+TEST(boxes_layer_drawing, EveryTextAtTheLargestFontSizeDrawsWithLittleMemoryToSpare)
+{
+   const std::filesystem::path seed = std::filesystem::path(BRISVANE_SOURCE_DIR) / "tests/fuzz/seeds/fuzz_screen_layer_drawing/largest-font-sizes.txt";
+   auto player = bare_layer(1, 1);
+   player->apply_layer_info(read_all(seed));
+   ASSERT_EQ(player->LabelFontSize, max_font_size);
+   EXPECT_TRUE(passes_under_address_space_limit(address_space_in_use() + (std::uint64_t{256} << 20), [&] {
+      const frame_build build(*player);
+      const zel2d::drawn_text * pname = build.find("Left");
+      return build.errors.empty() && pname != nullptr && pname->m_fFontSize == max_font_size && player->get_offscreen();
+   }));
+}
+#endif
 
 TEST(boxes_layer_drawing, InformationLineAlongTheBottomCountsCabinetsOfTheGridOnly)
 {

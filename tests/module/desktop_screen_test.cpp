@@ -73,10 +73,13 @@ protected:
       m_pscreen->on_window_mouse_button(point + motion, user::e_mouse_left_button, false, false, {});
    }
 
+   // The line under the tool bar, which takes more rows in a narrow window.
+   int tool_bar_bottom() const { return m_pscreen->top_panel()->rectangle().bottom; }
+
    // Whether every point of the menu strip and the tool bar reaches them rather than a tool window.
    bool menu_and_tool_bar_reachable() const
    {
-      for (int y = 2; y < 60; y += 6)
+      for (int y = 2; y < tool_bar_bottom(); y += 6)
       {
          for (int x = 2; x < m_pscreen->width(); x += 6)
          {
@@ -293,7 +296,8 @@ TEST_F(desktop_screen, tool_windows_stay_below_the_tool_bar_of_a_small_window)
    m_pscreen->resize_event({400, 200});
    frame();
    m_pscreen->showPowerTools();
-   EXPECT_EQ(m_pscreen->get_power_window()->position().y, 60);
+   EXPECT_GT(tool_bar_bottom(), 60);
+   EXPECT_EQ(m_pscreen->get_power_window()->position().y, tool_bar_bottom());
 
    // The stored places stay, and the windows go back to them as far as the tool bar allows.
    m_pscreen->resize_event({1280, 800});
@@ -319,6 +323,8 @@ TEST_F(desktop_screen, tool_windows_under_the_side_panel_or_beyond_the_edges_com
    layout.m_entries[tool_window_layout::e_window_power].m_point = {5000, 5000};
    layout.m_entries[tool_window_layout::e_window_labels].m_point = {-300, 200};
    m_pscreen->apply_layout(layout);
+   // As at a start, the windows show by their stored visibility once the current layer is set.
+   m_pscreen->update_settings_visibility();
    frame();
    for (SettingsBaseWindow * pwindow : m_pscreen->tool_windows())
    {

@@ -280,30 +280,103 @@ TEST_F(first_screen, the_raster_label_font_size_shows_where_the_side_panel_leave
    }
 }
 
-TEST_F(first_screen, on_a_smaller_screen_the_tool_windows_move_inside_and_keep_their_saved_places)
+// The main windows of a first start on screens of 1920 x 1080, 1366 x 768, 1280 x 720 and 800 x
+// 600. The default layout shows every tool window at its place where the window holds them; in a
+// smaller window it closes those it would have to move far, over the canvas: the upper half of the
+// canvas, right of the tool windows' column and left of the side panel, stays in view, the tool
+// windows shown stay on the screen, and the places are kept for a window grown again; the file
+// keeps the default layout. Once the user shows or hides a tool window the layout is the user's,
+// and no longer follows the size.
+TEST_F(first_screen, the_default_layout_closes_the_tool_windows_that_a_small_window_would_pile_over_the_canvas)
 {
    m_pscreen->settings_reset_layout();
    const tool_window_layout reset = tool_window_layout::reset_layout();
-   // The main window of a first start on a 1920 x 1080 monitor, and a small laptop's screen.
-   for (const size_type<int> size : {size_type<int>{1613, 907}, size_type<int>{1280, 720}})
+   const auto places = [](const tool_window_layout & layout)
+   {
+      std::vector<point_type<int>> points;
+      for (const tool_window_layout::entry & entry : layout.m_entries)
+      {
+         points.push_back(entry.m_point);
+      }
+      return points;
+   };
+   const auto shown_tool_windows = [&]
+   {
+      std::vector<SettingsBaseWindow *> windows;
+      for (SettingsBaseWindow * pwindow : m_pscreen->tool_windows())
+      {
+         if (pwindow->visible() && pwindow != m_pscreen->get_about_window())
+         {
+            windows.push_back(pwindow);
+         }
+      }
+      return windows;
+   };
+   for (const size_type<int> size : {size_type<int>{1613, 907}, size_type<int>{1147, 645}, size_type<int>{1075, 605},
+                                     size_type<int>{672, 504}, size_type<int>{1613, 907}})
+   {
+      SCOPED_TRACE(format("%d x %d", size.width, size.height));
+      m_pscreen->resize_event(size);
+      frames();
+      EXPECT_TRUE(m_pscreen->is_default_layout());
+      EXPECT_EQ(places(m_pscreen->current_layout()), places(reset));
+      const rectangle screen{0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
+      const float fCanvasTop = static_cast<float>(m_pscreen->canvas()->y());
+      const rectangle canvas_in_view{280.0f, fCanvasTop, static_cast<float>(size.width - 280), (fCanvasTop + static_cast<float>(size.height)) / 2.0f};
+      for (SettingsBaseWindow * pwindow : shown_tool_windows())
+      {
+         EXPECT_TRUE(encloses(screen, widget_rectangle(pwindow)) || pwindow == m_pscreen->get_screen_info_window())
+            << pwindow->title() << " runs off the screen";
+         EXPECT_TRUE(widget_rectangle(pwindow).intersection(canvas_in_view).is_empty()) << pwindow->title() << " covers the canvas";
+      }
+      EXPECT_TRUE(m_pscreen->get_screen_info_window()->visible());
+   }
+   EXPECT_EQ(m_pscreen->current_layout(), reset);
+   EXPECT_EQ(shown_tool_windows().size(), 6u);
+
+   // The file keeps the reset layout, which a start reads back as the default one.
+   m_pscreen->resize_event({1075, 605});
+   frames();
+   EXPECT_FALSE(m_pscreen->get_power_window()->visible());
+   const file::path pathLayout = m_pscreen->settings_layout_get_default_path();
+   const auto saved = [&] { return tool_window_layout::from_text(file::read_all(pathLayout).value_or("")); };
+   EXPECT_EQ(saved(), reset);
+   ASSERT_TRUE(m_pscreen->settings_load_layout(pathLayout.c_str()));
+   EXPECT_TRUE(m_pscreen->is_default_layout());
+   frames();
+
+   // Shown by the user, "Power" makes the layout the user's: it stays as it is, and is saved so.
+   m_pscreen->showPowerTools();
+   EXPECT_FALSE(m_pscreen->is_default_layout());
+   for (const size_type<int> size : {size_type<int>{1613, 907}, size_type<int>{1075, 605}})
    {
       m_pscreen->resize_event(size);
       frames();
-      const rectangle screen{0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
-      for (SettingsBaseWindow * pwindow : m_pscreen->tool_windows())
-      {
-         if (pwindow->visible())
-         {
-            EXPECT_TRUE(encloses(screen, widget_rectangle(pwindow)))
-               << pwindow->title() << " runs off the screen of " << size.width << " x " << size.height;
-         }
-      }
-      EXPECT_EQ(m_pscreen->current_layout(), reset);
    }
+   EXPECT_TRUE(m_pscreen->get_power_window()->visible());
+   EXPECT_FALSE(m_pscreen->get_raster_label_window()->visible());
+   EXPECT_EQ(saved(), m_pscreen->current_layout());
+   ASSERT_TRUE(m_pscreen->settings_load_layout(pathLayout.c_str()));
+   EXPECT_FALSE(m_pscreen->is_default_layout());
+}
 
-   m_pscreen->resize_event({s_iWidth, s_iHeight});
-   frames();
-   EXPECT_EQ(m_pscreen->get_raster_label_window()->position(), reset.m_entries[tool_window_layout::e_window_raster].m_point);
+// The About window opens in the middle of a laptop's window, whole, over the side panel too.
+TEST_F(first_screen, about_opens_centred_and_whole)
+{
+   for (const size_type<int> size : {size_type<int>{1147, 645}, size_type<int>{1075, 605}})
+   {
+      SCOPED_TRACE(format("%d x %d", size.width, size.height));
+      m_pscreen->resize_event(size);
+      frames();
+      m_pscreen->showAbout();
+      frames();
+      const rectangle about = widget_rectangle(m_pscreen->get_about_window());
+      EXPECT_TRUE(encloses({0.0f, 60.0f, static_cast<float>(size.width), static_cast<float>(size.height)}, about));
+      EXPECT_NEAR((about.left + about.right) / 2.0f, static_cast<float>(size.width) / 2.0f, 1.0f);
+      EXPECT_NEAR((about.top + about.bottom) / 2.0f, static_cast<float>(size.height) / 2.0f, 1.0f);
+      EXPECT_EQ(m_pscreen->getFrontWidget(), m_pscreen->get_about_window());
+      m_pscreen->showAbout();
+   }
 }
 
 } // namespace Tarvossa_BrisvanePro

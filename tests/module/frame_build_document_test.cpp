@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
+#include <string>
 #include <tuple>
 
+#include "address_space_limit.h"
 #include "core/Global.h"
 #include "core/PSDSaver.h"
 #include "core/frame_builder.h"
@@ -292,6 +295,46 @@ TEST_F(document_frames, ALayerThatRunsOutOfMemoryIsNamedWithWhatItsPictureNeeds)
    ASSERT_EQ(boxes.size(), 1u);
    EXPECT_EQ(boxes[0]->message(),
              "The layer \"Starved\" cannot be drawn: its picture of 16384 x 16384 pixels needs 1 GiB, more memory than this computer could give.");
+}
+
+// Letters whose pictures cannot be made for want of memory: the layer whose labels they spell
+// draws nothing, its path staying on (its connector names are no fault of the path), and the
+// raster label shows without its lines; each is told once.
+TEST_F(document_frames, TextsWhoseLettersCannotBeDrawnAreToldOnceAndTheFrameStillShows)
+{
+#if defined(__SANITIZE_ADDRESS__)
+   GTEST_SKIP() << "an address-space limit leaves the address sanitizer no room";
+#endif
+   pointer<boxes_layer> pwall = add_screen("Wall", 3, 0, 0);
+   pwall->DrawSnake = 1;
+   document().m_bRasterLabel = true;
+   document().m_straRasterLabel.add("Hello");
+   document().m_iRasterLabelX = document().m_iRasterLabelY = 0;
+   ASSERT_TRUE(build());
+   // Letters at these sizes take over 100 KB each.
+   pwall->LabelFontSize = 500;
+   pwall->set_changed();
+   document().m_iRasterLabelFontSize = 501;
+   EXPECT_TRUE(passes_under_address_space_limit(address_space_in_use() + (std::uint64_t{1} << 20), [&] {
+      allocate_large_blocks_apart(64 << 10);
+      for (int i = 0; i < 4; ++i)
+      {
+         build();
+      }
+      std::vector<std::string> messages;
+      for (const zelui::MessageDialog * pbox : error_boxes())
+      {
+         messages.emplace_back(pbox->message());
+      }
+      const std::vector<std::string> expected{
+         "The layer \"Wall\" cannot be drawn: a text at size 500 needs more memory for its letters than this computer could give.",
+         "The raster label cannot be drawn: a text at size 501 needs more memory for its letters than this computer could give."};
+      for (const std::string & str : messages)
+      {
+         std::cerr << str << "\n";
+      }
+      return messages == expected && pwall->DrawSnake == 1 && !pwall->get_offscreen() && m_pglobal->frame().picture() != nullptr;
+   }));
 }
 
 TEST_F(document_frames, ARasterBeyondThePictureSizeLimitIsToldOnceAndDrawnAgainWhenItFits)

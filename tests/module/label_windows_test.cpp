@@ -1,5 +1,9 @@
 // The "Raster Label", "Labels" and About windows, and the fixed-size picture widget.
 
+#include <functional>
+#include <string>
+
+#include "document/project.h"
 #include "host/context.h"
 #include "host/node.h"
 #include "orvo/image.h"
@@ -188,6 +192,40 @@ TEST_F(label_windows, font_sizes_are_stored_as_typed_and_shown_through_the_layer
    EXPECT_EQ(labels().m_pintboxNameFontSize->value(), 0);
 }
 
+// Beyond the largest font size the saved project would not read back, and the text would be larger
+// than any raster; a size below it, negative ones too, is kept as typed.
+TEST_F(label_windows, typed_font_sizes_are_held_at_the_largest_that_the_project_text_reads_back)
+{
+   const auto read_back = [this] {
+      auto pread = make_pointer<project>(nullptr);
+      EXPECT_TRUE(pread->load_project_from_string(
+         document().get_container_text(project::project_magic, document().get_raster_size_text(), true)));
+      return pread;
+   };
+   const struct
+   {
+      zelui::TextBox * m_ptextbox;
+      std::function<int(project &)> m_size;
+   } boxes[] = {
+      {labels().m_pintboxLabelsFontSize, [](project & p) { return p.current_boxes_layer()->LabelFontSize.size(); }},
+      {labels().m_pintboxNameFontSize, [](project & p) { return p.current_boxes_layer()->LayerNameFontSize.size(); }},
+      {window<SettingsBoxes>()->m_pintboxNamesSize, [](project & p) { return p.current_boxes_layer()->BoxesNamesFontSize.size(); }},
+      {raster().m_pintboxFontSize, [](project & p) { return p.m_iRasterLabelFontSize; }},
+   };
+   for (const auto & box : boxes)
+   {
+      for (const char * pszBeyond : {"30001", "1e308"})
+      {
+         type(box.m_ptextbox, pszBeyond);
+         EXPECT_EQ(box.m_size(document()), max_font_size) << pszBeyond;
+         EXPECT_EQ(box.m_ptextbox->value(), std::to_string(max_font_size));
+         EXPECT_EQ(box.m_size(*read_back()), max_font_size);
+      }
+      type(box.m_ptextbox, "-30001");
+      EXPECT_EQ(box.m_size(document()), -30001);
+   }
+}
+
 TEST_F(label_windows, switches_and_colour_write_their_keys)
 {
    m_player->ShowFT = 0;
@@ -209,8 +247,8 @@ TEST_F(label_windows, the_name_field_renames_a_current_image_layer_and_nothing_e
 }
 
 // Each edit through a window, or what must not be one, as it marks the current layer: how far its
-// look and colour revisions move, whether it moved, and whether the layer list's thumbnail of it
-// is drawn again.
+// look and colour revisions move, whether it moved, whether the layer list's thumbnail of it is
+// drawn again, and the figures its row then shows (width, height, columns, rows).
 struct window_edit
 {
    const char * m_pszWhat;
@@ -218,33 +256,47 @@ struct window_edit
    unsigned long long m_iLookMarks;
    unsigned long long m_iColourMarks;
    bool m_bMoved;
+   const char * m_pszFigures;
 };
 
-TEST_F(label_windows, each_edit_marks_the_layer_once_of_its_kind_and_the_layer_lists_thumbnail_follows)
+TEST_F(label_windows, each_edit_marks_the_layer_once_of_its_kind_and_the_layer_lists_row_follows)
 {
    frame();
-   LayerPreviewImage * pthumbnail = m_pscreen->right_panel()->layer_list()->scroll_list()->get_contained_item(0)->m_ppreview;
+   ScrollList * plist = m_pscreen->right_panel()->layer_list()->scroll_list();
+   pointer<ScrollList::list_item> prow = plist->get_contained_item(0);
+   LayerPreviewImage * pthumbnail = prow->m_ppreview;
    ASSERT_EQ(pthumbnail->layer(), m_player);
-   image::image target(200, 200);
+   image::image target(300, 200);
    zel2d::context context(&target);
-   pthumbnail->draw(&context);
+   plist->draw(&context);
    const auto shows = [pthumbnail](color::color colour)
    {
       const image::image & picture = *pthumbnail->cached_image();
       const std::uint32_t * pdata = picture.data();
       return std::find(pdata, pdata + picture.width() * picture.height(), colour.argb()) != pdata + picture.width() * picture.height();
    };
+   const auto figures = [&prow]
+   {
+      return prow->m_plabelWidth->caption() + " " + prow->m_plabelHeight->caption() + " " + prow->m_plabelColumns->caption() +
+             " " + prow->m_plabelRows->caption();
+   };
    const color::color picked(9, 90, 200, 255);
    zelui::ColorPicker * ppicker = window<SettingsBoxesColors>()->color_picker_pair(0).first;
    SettingsBoxes & boxes = *window<SettingsBoxes>();
+   // The sizes change no structure of the document: the list is not synchronised again, and the
+   // row follows the layer when it is drawn.
    const window_edit edits[] = {
-      {"a box colour", [&] { ppicker->pick(picked.get_hls()); }, 1, 1, false},
-      {"the same box colour again", [&] { ppicker->pick(picked.get_hls()); }, 0, 0, false},
-      {"the columns", [&] { type(boxes.m_ptextboxColumns, "11"); }, 1, 0, false},
-      {"the layer's name", [&] { type(labels().m_ptextboxName, "Wall"); }, 1, 0, false},
-      {"two keys of one switch", [&] { click(boxes.m_pcheckboxNamesReverse); }, 1, 0, false},
-      {"the windows filled again", [&] { m_pscreen->reload_all(true); }, 0, 0, false},
-      {"the offset", [&] { type(boxes.m_ptextboxOffsetX, "40"); }, 0, 0, true},
+      {"a box colour", [&] { ppicker->pick(picked.get_hls()); }, 1, 1, false, "1024 640 8.00 5.00"},
+      {"the same box colour again", [&] { ppicker->pick(picked.get_hls()); }, 0, 0, false, "1024 640 8.00 5.00"},
+      {"the columns", [&] { type(boxes.m_ptextboxColumns, "11"); }, 1, 0, false, "1408 640 11.00 5.00"},
+      {"the cabinet width", [&] { type(boxes.m_ptextboxWidth, "100"); }, 1, 0, false, "1100 640 11.00 5.00"},
+      {"the rows", [&] { type(boxes.m_ptextboxRows, "3"); }, 1, 0, false, "1100 384 11.00 3.00"},
+      {"the cabinet height", [&] { type(boxes.m_ptextboxHeight, "90"); }, 1, 0, false, "1100 270 11.00 3.00"},
+      {"a half first column", [&] { click(boxes.m_pcheckboxHalfFirstColumn); }, 1, 0, false, "1050 270 10.50 3.00"},
+      {"the layer's name", [&] { type(labels().m_ptextboxName, "Wall"); }, 1, 0, false, "1050 270 10.50 3.00"},
+      {"two keys of one switch", [&] { click(boxes.m_pcheckboxNamesReverse); }, 1, 0, false, "1050 270 10.50 3.00"},
+      {"the windows filled again", [&] { m_pscreen->reload_all(true); }, 0, 0, false, "1050 270 10.50 3.00"},
+      {"the offset", [&] { type(boxes.m_ptextboxOffsetX, "40"); }, 0, 0, true, "1050 270 10.50 3.00"},
    };
    for (const window_edit & edit : edits)
    {
@@ -260,8 +312,9 @@ TEST_F(label_windows, each_edit_marks_the_layer_once_of_its_kind_and_the_layer_l
       EXPECT_EQ(m_player->has_changed(), bMarked);
       EXPECT_EQ(changed(), bMarked);
       EXPECT_EQ(pthumbnail->is_stale(), edit.m_iLookMarks > 0);
-      pthumbnail->draw(&context);
+      plist->draw(&context);
       EXPECT_FALSE(pthumbnail->is_stale());
+      EXPECT_EQ(figures(), edit.m_pszFigures);
    }
    EXPECT_TRUE(shows(picked));
 }

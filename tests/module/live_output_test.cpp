@@ -91,6 +91,47 @@ TEST_F(live_output, MonitorThatIsNotThereShowsNothing)
    EXPECT_EQ(window(), nullptr);
 }
 
+// The monitors changed, as SDL tells it where it reports such changes: the windows hear of it from
+// the event loop.
+void tell_monitors_changed(SDL_DisplayEventID eevent)
+{
+   SDL_Event event{};
+   event.type = SDL_DISPLAYEVENT;
+   event.display.event = static_cast<Uint8>(eevent);
+   SDL_PushEvent(&event);
+   platform::context::event_loop()->process_pending_events();
+}
+
+TEST_F(live_output, EndsWhenNoMonitorHasItsRectangleAnyMore)
+{
+   m_pcanvas->set_live_output_to_monitor(1);
+   live_output_window * pwindow = window();
+
+   // Another monitor goes: its own, now the first, keeps it.
+   m_pmonitors->set({{1000, 0, 2920, 1080}});
+   tell_monitors_changed(SDL_DISPLAYEVENT_DISCONNECTED);
+   EXPECT_TRUE(pwindow->covers_a_monitor());
+
+   // Its own monitor takes another mode: the window would cover another rectangle than the monitor's.
+   m_pmonitors->set({{1000, 0, 2280, 720}});
+   tell_monitors_changed(SDL_DISPLAYEVENT_ORIENTATION);
+   EXPECT_FALSE(pwindow->is_window_visible());
+
+   // The monitors back, it stays off until chosen again, and then shows in the same window.
+   m_pmonitors->set({{0, 0, 1000, 800}, {1000, 0, 2920, 1080}});
+   tell_monitors_changed(SDL_DISPLAYEVENT_CONNECTED);
+   EXPECT_FALSE(pwindow->is_window_visible());
+   m_pcanvas->set_live_output_to_monitor(1);
+   EXPECT_EQ(window(), pwindow);
+   EXPECT_TRUE(pwindow->covers_a_monitor());
+
+   // Its monitor goes.
+   m_pmonitors->set({{0, 0, 1000, 800}});
+   tell_monitors_changed(SDL_DISPLAYEVENT_DISCONNECTED);
+   EXPECT_FALSE(pwindow->is_window_visible());
+   EXPECT_FALSE(pwindow->covers_a_monitor());
+}
+
 TEST_F(live_output, CloseAsksNothingAndKeepsTheWindow)
 {
    m_pcanvas->set_live_output_to_monitor(1);

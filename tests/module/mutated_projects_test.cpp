@@ -262,13 +262,22 @@ TEST_F(mutated_projects, values_that_do_not_read_are_told_by_layer_and_key)
    strText = replaced_in_block(strText, "PowerCustomPath:\n", "PowerCustomPath:inf\n", iLeft);
    strText = replaced_in_block(strText, "PConnectorNames:\n", "PConnectorNames:\"D1\" x \"D2\"\n", iLeft);
    strText = replaced_in_block(strText, "FontSize:20", "FontSize:12abc", strText.find("Raster Label:"));
+   // A text beyond the largest raster would take gigabytes to draw.
+   strText = replaced_in_block(strText, "LabelFontSize:30", "LabelFontSize:30001");
+   strText = replaced_in_block(strText, "BoxesNamesFontSize:40", "BoxesNamesFontSize:" + std::to_string(max_font_size + 1));
+   strText = replaced_in_block(strText, "LayerNameFontSize:0", "LayerNameFontSize:" + std::to_string(max_font_size));
    const string_base strError = error_opening(strText);
    EXPECT_NE(strError.find("Values of the layer \"Left\" that do not read were left out or cut to what reads: OffsetX \"1O\", "
                            "CustomPath \"12abc\", PowerCustomPath \"inf\", PhysW \"5OO.000000\", Columns \"y\", "
                            "PConnectorNames \"\"D1\" x \"D2\"\"."),
              string_base::npos)
       << strError;
-   EXPECT_NE(strError.find("Values of the raster label that do not read were cut to what reads: FontSize \"12abc\"."), string_base::npos)
+   EXPECT_NE(strError.find(format("Values of the layer \"Right\" that do not read were left out or cut to what reads: "
+                                  "BoxesNamesFontSize \"%d\", LabelFontSize \"30001\".", max_font_size + 1)),
+             string_base::npos)
+      << strError;
+   EXPECT_NE(strError.find("Values of the raster label that do not read were left out or cut to what reads: FontSize \"12abc\"."),
+             string_base::npos)
       << strError;
    // What was kept is what reads.
    const pointer<boxes_layer> pleft = document().get_layer(1).cast<boxes_layer>();
@@ -279,9 +288,15 @@ TEST_F(mutated_projects, values_that_do_not_read_are_told_by_layer_and_key)
    EXPECT_EQ(pleft->m_descriptionPower.custom_paths, (std::vector<std::vector<int>>{{0}}));
    EXPECT_EQ(pleft->PConnectorNames, (std::vector<string_base>{"D1"}));
    EXPECT_EQ(document().m_iRasterLabelFontSize, 12);
+   // A size beyond the largest is left out; the largest is taken.
+   const pointer<boxes_layer> pright = document().get_layer(0).cast<boxes_layer>();
+   ASSERT_TRUE(pright);
+   EXPECT_EQ(pright->LabelFontSize, 30);
+   EXPECT_EQ(pright->BoxesNamesFontSize, 40);
+   EXPECT_EQ(pright->LayerNameFontSize, max_font_size);
 }
 
-TEST_F(mutated_projects, a_raster_side_of_0_or_below_keeps_the_valid_side_and_is_told)
+TEST_F(mutated_projects, a_raster_side_of_0_or_below_keeps_the_whole_raster_size_and_is_told)
 {
    const string_base strText = read_all(seeds / "fuzz_project_container/two_screens.tvsx");
    const struct
@@ -291,8 +306,8 @@ TEST_F(mutated_projects, a_raster_side_of_0_or_below_keeps_the_valid_side_and_is
       int m_iHeight;
       const char * m_pszTold;
    } cases[] = {
-      {"Width:0\nHeight:720", 1920, 720, "The raster width 0 is no size: the width 1920 was kept."},
-      {"Width:2560\nHeight:-5", 2560, 1080, "The raster height -5 is no size: the height 1080 was kept."},
+      {"Width:0\nHeight:720", 1920, 1080, "The raster size 0 x 720 has a side below 1: the raster size 1920 x 1080 was kept."},
+      {"Width:3840\nHeight:0", 1920, 1080, "The raster size 3840 x 0 has a side below 1: the raster size 1920 x 1080 was kept."},
    };
    for (const auto & c : cases)
    {
@@ -334,18 +349,21 @@ TEST_F(mutated_projects, a_screen_layer_in_a_picture_block_opens_told_and_a_save
    EXPECT_EQ(screen_written(), strScreen);
 }
 
-TEST_F(mutated_projects, keys_of_the_other_kind_of_layer_are_named_with_the_layer)
+TEST_F(mutated_projects, keys_of_the_other_kind_of_layer_are_named_with_the_layer_and_unknown_keys_ignored)
 {
    string_base strText = read_all(seeds / "fuzz_project_container/two_screens.tvsx");
    strText[block_starts(strText)[1]] = '2';
    const std::size_t iName = strText.find("Name:Left");
    strText = replaced_in_block(strText, "Name:Left", "Name:Left\nNewKey:1", iName);
    const string_base strError = error_opening(strText);
-   EXPECT_NE(strError.find("The picture layer \"Left\" holds keys that no picture layer has (NewKey, CustomPath, BoxColors, "
-                           "BoxTintColors, PowerVolts and 54 more); its block may be marked as the wrong kind of layer. It opens "
-                           "without them, and they are kept as they came and saved with it."),
+   EXPECT_NE(strError.find("The picture layer \"Left\" holds keys that no picture layer has (CustomPath, BoxColors, "
+                           "BoxTintColors, PowerVolts, PowerPhases and 53 more); its block may be marked as the wrong kind of layer. It "
+                           "opens without them, and they are kept as they came and saved with it."),
              string_base::npos)
       << strError;
+   // A key that no layer has is no sign of the wrong kind: it is ignored.
+   EXPECT_EQ(document().get_container_text(project::project_magic, document().get_raster_size_text(), true).find("NewKey"),
+             string_base::npos);
 
    // A picture in a screen block is kept too.
    string_base strPicture = read_all(seeds / "fuzz_project_container/picture.tvsx");
@@ -357,4 +375,10 @@ TEST_F(mutated_projects, keys_of_the_other_kind_of_layer_are_named_with_the_laye
       << strPictureError;
    EXPECT_NE(document().get_container_text(project::project_magic, document().get_raster_size_text(), true).find(strDataLine),
              string_base::npos);
+
+   // In a picture's own block, a key that no layer has is ignored without a word.
+   const string_base strUnknown = replaced_in_block(read_all(seeds / "fuzz_project_container/picture.tvsx"), "\nData:", "\nNewKey:1\nData:");
+   const auto [bTold, strSaved] = open_project(strUnknown);
+   EXPECT_FALSE(bTold);
+   EXPECT_EQ(strSaved.find("NewKey"), string_base::npos);
 }

@@ -414,3 +414,31 @@ TEST_F(live_output_menu, offers_the_other_monitors_once_however_often_it_opens)
    EXPECT_EQ(item_captions(), (std::vector<string_base>{"No Live Output", "Live Output to Screen 1", "Live Output to Screen 3"}));
    EXPECT_EQ(m_pmenu->submenu(TopMenu::live_output_section)->labels().size(), 2u);
 }
+
+TEST_F(live_output_menu, an_open_menu_follows_the_monitors_as_they_change)
+{
+   m_pmenu->setSubmenu(TopMenu::live_output_section);
+   // The monitor left of the main window's goes: the main window's is the first now.
+   m_monitors.set({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}});
+   m_pmenu->follow_monitors();
+   EXPECT_EQ(item_captions(), (std::vector<string_base>{"No Live Output", "Live Output to Screen 2"}));
+   m_monitors.set({{0, 0, 1920, 1080}});
+   m_pmenu->follow_monitors();
+   EXPECT_EQ(item_captions(), (std::vector<string_base>{"No Live Output"}));
+   EXPECT_TRUE(m_pmenu->submenu(TopMenu::live_output_section)->visible());
+}
+
+TEST_F(live_output_menu, a_monitor_chosen_under_the_pointer_leaves_no_row_lit_at_the_next_opening)
+{
+   m_pmenu->setSubmenu(TopMenu::live_output_section);
+   WidgetWithBackground * pchosen = m_pmenu->submenu(TopMenu::live_output_section)->items().back();
+   pchosen->mouse_enter_event({1, 1}, true, {});
+   ASSERT_EQ(pchosen->current_color(), panel_colors::menu_hover);
+   pchosen->exec();
+   // The rows are made anew; one may take the place in memory of the row chosen.
+   m_pmenu->setSubmenu(TopMenu::live_output_section);
+   for (WidgetWithBackground * pitem : m_pmenu->submenu(TopMenu::live_output_section)->items())
+   {
+      EXPECT_EQ(pitem->current_color(), panel_colors::menu);
+   }
+}

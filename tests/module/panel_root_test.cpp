@@ -2,6 +2,7 @@
 
 #include "panel_test_screen.h"
 
+#include "document/image_layer.h"
 #include "panels/AddLayerContextMenu.h"
 #include "panels/LayerList.h"
 #include "panels/ScrollList.h"
@@ -11,6 +12,8 @@
 #include "panels/TopMenuSubmenu.h"
 #include "panels/TopPanel.h"
 #include "panels/WidgetWithBackground.h"
+#include "screen/MainImpact.h"
+#include "toolwindows/SettingsBaseWindow.h"
 #include "screen_dialogs.h"
 #include "widgets_in.h"
 #include "zelui/Button.h"
@@ -43,6 +46,71 @@ TEST_F(root_with_panels, panels_are_placed_by_the_window_size)
    EXPECT_EQ(m_pscreen->top_panel()->rectangle(), (rectangle_type<int>::from({0, 20}, size_type<int>{1280, 40})));
    EXPECT_EQ(m_pscreen->right_panel()->rectangle(), (rectangle_type<int>::from({1000, 60}, size_type<int>{280, 740})));
    EXPECT_FALSE(m_pscreen->add_layer_menu()->visible());
+}
+
+// The windows of a first start on screens of 1280 x 720, 1366 x 768 and 800 x 600, and a window of
+// 400 x 300: every control of the tool bar stands inside the bar, which takes rows of 40 pixels
+// across the window, whether a screen layer or an image layer (with the aspect switch) is
+// current; the side panel, the canvas and the tool windows stand below it.
+TEST_F(root_with_panels, a_narrow_window_wraps_the_tool_bar_and_what_lies_below_follows_it)
+{
+   TopPanel * pbar = m_pscreen->top_panel();
+   document().new_image_layer();
+   for (const long long iLayer : {0, 1})
+   {
+      m_pscreen->setCurrentLayerTo(iLayer, true);
+      for (const size_type<int> size : {size_type<int>{1075, 605}, size_type<int>{1147, 645}, size_type<int>{672, 504},
+                                        size_type<int>{400, 300}})
+      {
+         SCOPED_TRACE(format("layer %lld, %d x %d", iLayer, size.width, size.height));
+         m_pscreen->resize_event(size);
+         frame();
+         const rectangle_type<int> bar = pbar->rectangle();
+         EXPECT_EQ(bar.width(), size.width);
+         EXPECT_EQ(bar.height() % TopPanel::row_height, 0);
+         for (zelui::Widget * pcontrol : widgets_in<zelui::Widget>(pbar))
+         {
+            if (pcontrol->child_count() == 0 && pcontrol->visible_recursive())
+            {
+               const rectangle_type<int> control = rectangle_type<int>::from(pcontrol->absolute_position(), pcontrol->size());
+               EXPECT_EQ(control.intersection(bar), control) << control.left << ", " << control.top;
+            }
+         }
+         EXPECT_EQ(m_pscreen->right_panel()->y(), bar.bottom);
+         EXPECT_EQ(m_pscreen->canvas()->y(), bar.bottom + 10);
+         for (SettingsBaseWindow * pwindow : m_pscreen->tool_windows())
+         {
+            EXPECT_EQ(pwindow->top_limit(), bar.bottom) << pwindow->title();
+         }
+      }
+   }
+   EXPECT_GT(pbar->height(), TopPanel::row_height);
+}
+
+// In the narrowest window that shows the tool bar in one row, the aspect switch that an image layer
+// brings takes a second row, and the panels below move down with it.
+TEST_F(root_with_panels, the_tool_bar_takes_another_row_when_it_shows_more)
+{
+   TopPanel * pbar = m_pscreen->top_panel();
+   // An image layer under the screen layer, which stays current.
+   document().new_image_layer();
+   m_pscreen->setCurrentLayerTo(1, true);
+   int iWidth = 1280;
+   while (pbar->height_for_width(iWidth - 1) == TopPanel::row_height)
+   {
+      --iWidth;
+   }
+   m_pscreen->resize_event({iWidth, 700});
+   frame();
+   EXPECT_EQ(m_pscreen->right_panel()->y(), 20 + TopPanel::row_height);
+   m_pscreen->setCurrentLayerTo(0, true);
+   frame();
+   EXPECT_EQ(pbar->height(), 2 * TopPanel::row_height);
+   EXPECT_EQ(m_pscreen->right_panel()->y(), 20 + 2 * TopPanel::row_height);
+   EXPECT_EQ(m_pscreen->canvas()->y(), 30 + 2 * TopPanel::row_height);
+   m_pscreen->setCurrentLayerTo(1, true);
+   frame();
+   EXPECT_EQ(m_pscreen->right_panel()->y(), 20 + TopPanel::row_height);
 }
 
 TEST_F(root_with_panels, a_reload_refreshes_counts_sizes_and_the_lists)

@@ -7,6 +7,7 @@
 #include "panels/TopPanel.h"
 #include "zelui/Label.h"
 #include "zelui/TextBox.h"
+#include "widgets_in.h"
 
 using namespace Tarvossa_BrisvanePro;
 
@@ -26,18 +27,7 @@ protected:
    {
       pbox->set_value(pszText, e_source_user);
    }
-   std::vector<CheckboxWithFocus *> switches() const
-   {
-      std::vector<CheckboxWithFocus *> boxes;
-      for (const pointer<zelui::Widget> & pchild : m_pbar->children())
-      {
-         if (auto pbox = dynamic_cast<CheckboxWithFocus *>(pchild.get()))
-         {
-            boxes.push_back(pbox);
-         }
-      }
-      return boxes;
-   }
+   std::vector<CheckboxWithFocus *> switches() const { return widgets_in<CheckboxWithFocus>(m_pbar); }
 
    TopPanel * m_pbar = nullptr;
 };

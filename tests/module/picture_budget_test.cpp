@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "address_space_limit.h"
 #include "document/image_layer.h"
 #include "document/picture_budget.h"
 #include "document/project.h"
+#include "orvo/worker_pool.h"
 
 using namespace Tarvossa_BrisvanePro;
 
@@ -58,9 +63,9 @@ TEST_F(control_group_tree, the_smallest_memory_limit_of_the_group_and_the_groups
 // Under an address-space limit of 3 GiB (`ulimit -v`) the pictures may take 1.5 GiB at most.
 TEST(picture_budget, an_address_space_limit_bounds_the_budget)
 {
-#if defined(__SANITIZE_ADDRESS__)
-   // The address sanitizer's shadow memory alone passes any such limit: its allocations then fail.
-   GTEST_SKIP() << "an address-space limit leaves the address sanitizer no room";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+   // The sanitizers' shadow memory alone passes any such limit: their allocations then fail.
+   GTEST_SKIP() << "an address-space limit leaves the sanitizers no room";
 #endif
    EXPECT_TRUE(passes_under_address_space_limit(3 * gib, [] { return picture_budget::limit_for_this_process() <= 3 * gib / 2; }));
 }
@@ -86,4 +91,61 @@ TEST(picture_budget, a_documents_pictures_are_counted_once_in_its_budget)
    EXPECT_EQ(pother->budget().in_use(), 0);
    EXPECT_TRUE(pother->budget().fits(pother->budget().limit()));
    EXPECT_FALSE(pother->budget().fits(pother->budget().limit() + 1));
+}
+
+// Threads that ask for room at once never take more than the budget has: each byte is given once.
+TEST(picture_budget, room_asked_for_by_threads_at_once_is_given_once)
+{
+   const auto pbudget = std::make_shared<picture_budget>(1000);
+   std::atomic<int> iGiven = 0;
+   parallel::worker_pool pool(8);
+   std::vector<std::unique_ptr<picture_budget::charge>> charges(3000);
+   pool.for_each(charges.size(), [&](std::size_t i) {
+      charges[i] = std::make_unique<picture_budget::charge>();
+      charges[i]->move_to(pbudget);
+      iGiven += charges[i]->set_if_fits(1) ? 1 : 0;
+   });
+   EXPECT_EQ(iGiven, 1000);
+   EXPECT_EQ(pbudget->in_use(), 1000);
+   charges.clear();
+   EXPECT_EQ(pbudget->in_use(), 0);
+}
+
+// The pictures of a project are decoded side by side: each is counted once in the budget of the
+// document that opens it, and those that find no room are kept as they came, to be decoded when
+// a frame build finds room.
+TEST(picture_budget, pictures_opened_side_by_side_are_counted_once_and_kept_when_beyond_the_budget)
+{
+   constexpr int iSide = 64;
+   constexpr std::int64_t iPictureBytes = iSide * iSide * 4;
+   auto pwritten = make_pointer<project>(nullptr);
+   for (int i = 0; i < 24; ++i)
+   {
+      auto ppicture = make_pointer<image::image>(iSide, iSide);
+      ppicture->fill(color::color(static_cast<std::uint8_t>(i * 10), 50, 200, static_cast<std::uint8_t>(100 + i)));
+      ppicture->pixel(i, i) = 0xFF000000u | static_cast<std::uint32_t>(i);
+      pwritten->new_image_layer()->set_image(ppicture);
+   }
+   const string_base strText = pwritten->get_container_text(project::project_magic, pwritten->get_raster_size_text(), true);
+
+   auto popened = make_pointer<project>(nullptr);
+   popened->budget().set_limit(5 * iPictureBytes);
+   ASSERT_TRUE(popened->load_project_from_string(strText));
+   ASSERT_EQ(popened->get_layers_count(), 24);
+   long long iDecoded = 0;
+   for (long long i = 0; i < 24; ++i)
+   {
+      const pointer<image_layer> pread = popened->get_layer(i).cast<image_layer>();
+      const pointer<image_layer> pwrote = pwritten->get_layer(i).cast<image_layer>();
+      EXPECT_EQ(pread->get_real_width(), iSide);
+      EXPECT_EQ(pread->getImageAsHex(), pwrote->getImageAsHex()) << "layer " << i;
+      if (pread->get_image())
+      {
+         ++iDecoded;
+         EXPECT_EQ(std::memcmp(pread->get_image()->data(), pwrote->get_image()->data(), iPictureBytes), 0) << "layer " << i;
+      }
+   }
+   EXPECT_GE(iDecoded, 1);
+   EXPECT_LE(iDecoded, 5);
+   EXPECT_EQ(popened->budget().in_use(), iDecoded * iPictureBytes);
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <optional>
 #include <thread>
 
 #include "core/Global.h"
@@ -237,24 +238,67 @@ TEST_F(two_copies, a_preset_one_copy_changed_and_the_other_deleted_keeps_the_cha
    EXPECT_EQ(columns_of(b.m_pglobal->get_presets(), "P 3.9mm"), std::vector<int>{21}) << "shown by the copy that deleted it";
 }
 
-TEST_F(two_copies, a_lock_held_by_another_copy_is_told_once_and_the_presets_wait_for_the_next_save)
+// The sequence: the lock held by another copy while P1 is added, let go, P2 added, held
+// again while P3 is added. Presets kept out by the lock are saved by a retry that does not wait for
+// it, or at the latest as the program ends; each failure is told once.
+TEST_F(two_copies, presets_a_busy_lock_kept_out_are_saved_by_a_retry_or_at_the_end_and_each_failure_is_told)
 {
-   add_preset(*m_pglobal, "Before");
-   const string_base strSaved = file::read_all(m_pglobal->presets().autosave_file_name()).value();
-   {
-      const file::file_lock held(m_pglobal->getFolderToSaveData() / "autosaved.tvsx_presets.lock", std::chrono::milliseconds(0));
-      ASSERT_TRUE(held.is_held());
-      add_preset(*m_pglobal, "Waiting");
-      add_preset(*m_pglobal, "Waiting too");
+   make_root_screen(make_pointer<recording_interaction>());
+   dir::make(m_pglobal->getFolderToSaveData());
+   m_pglobal->load_default_presets();
+   const file::path pathLock = m_pglobal->getFolderToSaveData() / "autosaved.tvsx_presets.lock";
+   std::optional<file::file_lock> oheld;
+   auto hold = [&] {
+      oheld.emplace(pathLock, std::chrono::milliseconds(0));
+      ASSERT_TRUE(oheld->is_held());
+   };
+   auto expect_one_error = [this](const char * pszPart) {
       const std::vector<string_base> errors = take_errors_shown();
       ASSERT_EQ(errors.size(), 1u);
-      EXPECT_NE(errors[0].find("another program has held the lock file"), string_base::npos) << errors[0];
-      EXPECT_EQ(file::read_all(m_pglobal->presets().autosave_file_name()).value(), strSaved);
-      EXPECT_EQ(m_pglobal->get_presets_count(), 12);
-   }
-   delete_preset(*m_pglobal, "Before");
-   EXPECT_EQ(names_on_the_disk(), joined({"Waiting too", "Waiting"}, built_in_names_less()));
+      EXPECT_NE(errors[0].find(pszPart), string_base::npos) << errors[0];
+   };
+
+   hold();
+   add_preset(*m_pglobal, "P1");
+   expect_one_error("another program has held the lock file");
+   EXPECT_TRUE(m_pglobal->presets().has_unsaved());
+   // A retry while the lock is still held tells nothing more, and asks for the next.
+   EXPECT_EQ(m_pwindow->run_calls(), 1u);
+   EXPECT_EQ(m_pwindow->m_calls.size(), 1u);
+   oheld.reset();
+   EXPECT_EQ(m_pwindow->run_calls(), 1u);
+   EXPECT_FALSE(m_pglobal->presets().has_unsaved());
+   EXPECT_TRUE(m_pwindow->m_calls.empty()) << "saved: no more retries";
+   EXPECT_EQ(names_on_the_disk(), joined({"P1"}, built_in_names_less()));
+
+   add_preset(*m_pglobal, "P2");
+   hold();
+   add_preset(*m_pglobal, "P3");
+   expect_one_error("saved as soon as they can be, at the latest when the program ends");
+   oheld.reset();
+   // The end of the program, before any retry came.
+   m_pglobal->presets().save_before_end();
+   EXPECT_EQ(names_on_the_disk(), joined({"P3", "P2", "P1"}, built_in_names_less()));
    EXPECT_TRUE(take_errors_shown().empty());
+
+   // A lock still held at the end is told once more, with the presets kept beside the autosave
+   // under a free name; the screen's end is that end.
+   hold();
+   delete_preset(*m_pglobal, "P1");
+   expect_one_error("another program has held the lock file");
+   const file::path pathTaken = m_pglobal->getFolderToSaveData() / "autosaved-unsaved.tvsx_presets";
+   ASSERT_TRUE(file::write_all(pathTaken, "not mine"));
+   m_pglobal->presets().save_before_end();
+   const file::path pathKept = m_pglobal->getFolderToSaveData() / "autosaved-unsaved-2.tvsx_presets";
+   expect_one_error(format("The presets in use are kept in \"%s\" instead.", pathKept.c_str()).c_str());
+   oheld.reset();
+   m_pscreen.reset();
+   EXPECT_EQ(names_on_the_disk(), joined({"P3", "P2"}, built_in_names_less()));
+   EXPECT_EQ(file::read_all(pathTaken).value(), "not mine");
+   const outcome<string_base> kept = file::read_all(pathKept);
+   ASSERT_TRUE(kept);
+   EXPECT_NE(kept->find("Name:P3"), string_base::npos);
+   EXPECT_EQ(kept->find("Name:P1"), string_base::npos);
 }
 
 TEST_F(two_copies, a_shared_file_broken_by_another_program_is_moved_aside_and_the_presets_in_use_take_its_place)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "core/Global.h"
 #include "document/boxes_layer.h"
@@ -18,6 +19,8 @@
 #include "document/project.h"
 #include "host/node.h"
 #include "orvo/file_system.h"
+#include "orvo/memory_base.h"
+#include "orvo/png_codec.h"
 #include "orvo/straight_alpha.h"
 #include "project_files_fixture.h"
 #include "scoped_variable.h"
@@ -48,6 +51,25 @@ pointer<image::image> noise_picture(int iWidth, int iHeight)
 string_base raster_label_block()
 {
    return project_block(100, "Raster Label:1\nX:5\nY:6\nFontSize:20\nLabel:Stage\n");
+}
+
+// The texts of a project's blocks, in order, taken by their lengths.
+std::vector<string_base> block_texts(const string_base & strText)
+{
+   std::vector<string_base> blocks;
+   std::size_t iPosition = strText.find('\n') + 1;
+   if (strText.substr(iPosition).starts_with("Width:"))
+   {
+      iPosition = strText.find('\n', strText.find('\n', iPosition) + 1) + 1;
+   }
+   while (iPosition < strText.size())
+   {
+      const std::size_t iLineEnd = strText.find('\n', iPosition);
+      const std::size_t iLength = std::stoull(strText.substr(strText.find(' ', iPosition) + 1, iLineEnd).c_str());
+      blocks.push_back(strText.substr(iLineEnd + 1, iLength));
+      iPosition = iLineEnd + 1 + iLength;
+   }
+   return blocks;
 }
 
 // The byte range of the first image layer's picture text in a container text.
@@ -133,6 +155,53 @@ TEST_F(project_files, a_project_of_many_picture_layers_reads_back_byte_for_byte)
    const file::path pathAgain = data_file("pictures_again.tvsx");
    pglobalRead->projects().save_to_file(pathAgain);
    EXPECT_TRUE(file::read_all(pathAgain).value() == strSaved);
+}
+
+// A project that an earlier build wrote, its pictures in libpng's PNG files (their data in chunks
+// of a megabyte): full colour, opaque and translucent, a palette with a translucent colour, and
+// noise. It opens whole, each picture as libpng reads its file, and saves back line for line as it
+// was, but for the bytes the compressor chooses: each picture saved reads as the one written.
+TEST_F(project_files, a_project_written_by_an_earlier_build_opens_unchanged)
+{
+   const string_base strWritten = read_all(BRISVANE_SOURCE_DIR "/tests/module/files/pictures_written_before.tvsx");
+   ASSERT_TRUE(file::write_all(data_file("before.tvsx"), strWritten));
+   m_pglobal->load_project_from_file(data_file("before.tvsx"));
+   EXPECT_TRUE(take_errors_shown().empty());
+   ASSERT_EQ(document().get_layers_count(), 5);
+   const string_base strSaved = document().get_container_text(project::project_magic, document().get_raster_size_text(), true);
+
+   const std::vector<string_base> blocksWritten = block_texts(strWritten);
+   const std::vector<string_base> blocksSaved = block_texts(strSaved);
+   ASSERT_EQ(blocksSaved.size(), blocksWritten.size());
+   long long iPicture = 0;
+   for (std::size_t iBlock = 0; iBlock < blocksWritten.size(); ++iBlock)
+   {
+      string_array_base straWritten;
+      straWritten._add_lines(blocksWritten[iBlock]);
+      string_array_base straSaved;
+      straSaved._add_lines(blocksSaved[iBlock]);
+      ASSERT_EQ(straSaved.count(), straWritten.count());
+      for (long long i = 0; i < straWritten.count(); ++i)
+      {
+         if (!straWritten[i].starts_with("Data:"))
+         {
+            EXPECT_EQ(straSaved[i], straWritten[i]);
+            continue;
+         }
+         const image::image & picture = *document().get_layer(iPicture++).cast<image_layer>()->get_image();
+         for (const string_base & strData : {straWritten[i], straSaved[i]})
+         {
+            memory_base file;
+            ASSERT_TRUE(file.from_hex(scoped_string_base(strData).substr(5)));
+            const outcome<pointer<image::image>> read = image::png_codec::decode_with_libpng(file.data(), file.size());
+            ASSERT_TRUE(read) << read.error();
+            ASSERT_EQ(read.value()->width(), picture.width());
+            ASSERT_EQ(read.value()->height(), picture.height());
+            EXPECT_EQ(std::memcmp(read.value()->data(), picture.data(), static_cast<std::size_t>(picture.byte_count())), 0) << "layer " << iPicture - 1;
+         }
+      }
+   }
+   EXPECT_EQ(iPicture, 5);
 }
 
 TEST_F(project_files, a_project_read_only_in_part_opens_with_an_error_that_says_what_was_kept)
@@ -417,8 +486,9 @@ TEST_F(project_files, only_a_project_written_is_told_to_the_desktop_as_recently_
 }
 
 // A project of several names (hard links) stays one file when one of them is saved. A save that was
-// cut short while it rewrote such a file is finished by the next start; one whose file another
-// took the place of since is told, with where what was saved is kept.
+// cut short while it rewrote such a file is finished by the next start over the file as the cut
+// left it; one whose file is gone or was written since is not, and what was saved is kept. Each is
+// told in a box, with where what was saved is.
 TEST_F(project_files, a_project_of_several_names_stays_one_file_and_a_save_cut_short_is_finished_or_told_at_the_next_start)
 {
    namespace fs = std::filesystem;
@@ -433,22 +503,31 @@ TEST_F(project_files, a_project_of_several_names_stays_one_file_and_a_save_cut_s
 
    const string_base strOld(4 << 20, 'o');
    const string_base strSaved(3 << 20, 's');
-   for (const char * pszName : {"wall.tvsx", "gone.tvsx"})
+   for (const char * pszName : {"wall.tvsx", "gone.tvsx", "newer.tvsx"})
    {
       ASSERT_TRUE(file::write_all(folder / pszName, strOld));
       fs::create_hard_link(folder / pszName, folder / (string_base(pszName) + ".other"));
       ASSERT_TRUE(WIFSIGNALED(save_killed_midway(folder / pszName, strSaved)));
    }
    fs::remove(folder / "gone.tvsx");
+   // Another copy of the program saves "newer.tvsx" in place, as it saves a file of two names.
+   ASSERT_TRUE(file::write_all(folder / "newer.tvsx", "another copy's save"));
    pointer<MainScreen> pscreen = make_pointer<MainScreen>(nullptr);
    pscreen->create_main_screen();
    EXPECT_EQ(read_all(folder / "wall.tvsx.other"), strSaved);
-   const std::vector<string_base> errors = ::take_errors_shown(*pscreen);
-   ASSERT_EQ(errors.size(), 1u);
-   EXPECT_EQ(errors[0], format("A save of \"%s\" was cut short, and cannot be finished: the file is no longer there.\n\nWhat was saved is "
-                               "kept as \"%s\".",
-                               (folder / "gone.tvsx").c_str(), data_file("unfinished-saves/gone.tvsx").c_str()));
-   EXPECT_EQ(read_all(std::filesystem::path(data_file("unfinished-saves/gone.tvsx"))), strSaved);
+   EXPECT_EQ(read_all(folder / "newer.tvsx.other"), "another copy's save");
+   std::vector<string_base> errors = ::take_errors_shown(*pscreen);
+   ASSERT_EQ(errors.size(), 3u);
+   std::ranges::sort(errors);
+   const string_base strUnfinished = "\" was cut short, and cannot be finished: ";
+   EXPECT_EQ(errors[2], format("A save of \"%s\" was cut short when the program last ran. It is now finished: the file holds what was saved.",
+                               (folder / "wall.tvsx").c_str()));
+   EXPECT_EQ(errors[0], format("A save of \"%s%sthe file is no longer there.\n\nWhat was saved is kept as \"%s\".",
+                               (folder / "gone.tvsx").c_str(), strUnfinished.c_str(), (folder / "gone-unfinished-save.tvsx").c_str()));
+   EXPECT_EQ(errors[1], format("A save of \"%s%sthe file was written since, and is left as it is.\n\nWhat was saved is kept as \"%s\".",
+                               (folder / "newer.tvsx").c_str(), strUnfinished.c_str(), (folder / "newer-unfinished-save.tvsx").c_str()));
+   EXPECT_EQ(read_all(folder / "gone-unfinished-save.tvsx"), strSaved);
+   EXPECT_EQ(read_all(folder / "newer-unfinished-save.tvsx"), strSaved);
    fs::remove_all(folder);
 }
 

@@ -205,6 +205,18 @@ TEST_F(document, RasterLabelLinesDrawFourAtMostThenTheSize)
    EXPECT_EQ(straLines, (string_array_base{"First", "Third", "Fourth", "1920x1080"}));
 }
 
+// A raster label font size beyond the largest is named and left out, once; the largest is taken.
+TEST_F(document, RasterLabelFontSizesBeyondTheLargestAreNamedAndLeftOut)
+{
+   EXPECT_TRUE(m_pproject->load_raster_label_info(format("FontSize:%d", max_font_size)).is_empty());
+   EXPECT_EQ(m_pproject->m_iRasterLabelFontSize, max_font_size);
+   for (const char * pszBeyond : {"30001", "30001px", "99999999999"})
+   {
+      EXPECT_EQ(m_pproject->load_raster_label_info(format("FontSize:%s", pszBeyond)), (string_array_base{format("FontSize \"%s\"", pszBeyond)}));
+      EXPECT_EQ(m_pproject->m_iRasterLabelFontSize, max_font_size) << pszBeyond;
+   }
+}
+
 TEST_F(document, ProjectFileIsWrittenByteForByte)
 {
    temporary_folder folder;

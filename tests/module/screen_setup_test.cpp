@@ -80,17 +80,17 @@ TEST_F(screen_setup, EmptyDocumentGivesTheScreenAndItsOutputDevice)
    EXPECT_GT(screen.attribute("uniqueId").as_llong(), 1'700'000'000'000LL);
    EXPECT_TRUE(screen.child("layers").first_child().empty());
 
-   // The device takes the raster size as shown: a width of 0 is written as 1.
+   // The device takes the raster size as stored: a width of 0 is written as 0.
    pugi::xml_node device = screen.child("OutputDevice").child("OutputDeviceVirtual");
    EXPECT_STREQ(device.attribute("deviceId").value(), "VirtualScreen 1");
    EXPECT_STREQ(device.attribute("idHash").value(), "10094742552620344504");
-   EXPECT_STREQ(device.attribute("width").value(), "1");
+   EXPECT_STREQ(device.attribute("width").value(), "0");
    EXPECT_STREQ(device.attribute("height").value(), "720");
    pugi::xml_node params = device.child("Params");
    EXPECT_STREQ(params.attribute("name").value(), "Params");
    pugi::xml_node width = params.find_child_by_attribute("ParamRange", "name", "Width");
-   EXPECT_STREQ(width.attribute("default").value(), "1");
-   EXPECT_STREQ(width.attribute("value").value(), "1");
+   EXPECT_STREQ(width.attribute("default").value(), "0");
+   EXPECT_STREQ(width.attribute("value").value(), "0");
    EXPECT_STREQ(params.find_child_by_attribute("ParamRange", "name", "Height").attribute("value").value(), "720");
    pugi::xml_node range = params.child("ValueRange");
    EXPECT_STREQ(range.attribute("name").value(), "defaultRange");

@@ -453,7 +453,7 @@ TEST(AtomicFile, ASaveKilledWhileRewritingAFileOfSeveralNamesIsFinishedOrKeptAtT
    EXPECT_EQ(read_all(b), strNew);
    EXPECT_EQ(entries_in(records.path()), 0);
 
-   // Another file took the name since: what was saved is kept under that name, and told.
+   // Another file took the name since: what was saved is kept beside it, and told.
    const string_base strNewer(3 << 20, 'N');
    ASSERT_TRUE(WIFSIGNALED(save_killed_midway(a, strNewer)));
    fs::remove(a);
@@ -462,10 +462,102 @@ TEST(AtomicFile, ASaveKilledWhileRewritingAFileOfSeveralNamesIsFinishedOrKeptAtT
    ASSERT_EQ(saves.size(), 1u);
    EXPECT_FALSE(saves[0].is_finished());
    EXPECT_EQ(saves[0].m_strWhy, "another file has taken its name since");
+   EXPECT_EQ(saves[0].m_pathKept.as_string(), (folder / "wall-unfinished-save.tvsx").string());
+   EXPECT_EQ(read_all(folder / "wall-unfinished-save.tvsx"), strNewer);
+   EXPECT_EQ(read_all(a), "another file");
+   EXPECT_EQ(entries_in(records.path()), 0);
+   EXPECT_TRUE(file::finish_interrupted_saves().empty()) << "told once";
+
+   // Where nothing can be made beside the file, what was saved stays in the record folder.
+   fs::create_directories(folder / "gone");
+   ASSERT_TRUE(file::write_atomically(folder / "gone" / "wall.tvsx", strOld));
+   fs::create_hard_link(folder / "gone" / "wall.tvsx", folder / "gone-link.tvsx");
+   ASSERT_TRUE(WIFSIGNALED(save_killed_midway(folder / "gone" / "wall.tvsx", strNewer)));
+   fs::remove_all(folder / "gone");
+   saves = file::finish_interrupted_saves();
+   ASSERT_EQ(saves.size(), 1u);
+   EXPECT_EQ(saves[0].m_strWhy, "the file is no longer there");
    EXPECT_EQ(saves[0].m_pathKept.as_string(), (records.path() / "wall.tvsx").string());
    EXPECT_EQ(read_all(records.path() / "wall.tvsx"), strNewer);
-   EXPECT_EQ(read_all(a), "another file");
-   EXPECT_EQ(entries_in(records.path()), 1);
-   EXPECT_TRUE(file::finish_interrupted_saves().empty()) << "told once";
+   fs::remove_all(folder);
+}
+
+// A save killed at any step of its rewrite is finished by the next start over the file as the cut
+// left it, and only then: a file written in place since (by another copy of the program, or a
+// backup copied over it) is left alone, and what was saved is kept beside it under a free name.
+TEST(AtomicFile, ASaveCutShortIsFinishedOnlyOverTheFileAsTheCutLeftIt)
+{
+   const fs::path folder = fresh_folder("atomic-cut-steps");
+   const record_folder records(folder / "records");
+   const fs::path a = folder / "wall.tvsx";
+   constexpr std::size_t MiB = 1 << 20;
+   struct cut
+   {
+      const char * pszWhere;
+      std::size_t uOld;
+      std::size_t uNew;
+      rlim_t uLimit;
+   };
+   const cut cuts[] = {
+      {"while the record is written", 4 * MiB, 3 * MiB, 4096},
+      {"within the first megabyte", 4 * MiB, 3 * MiB, 64 * 1024},
+      {"after the first megabyte", 4 * MiB, 3 * MiB + 100, MiB},
+      {"in a file that grows, before its old end", 2 * MiB, 3 * MiB, MiB},
+      {"in a file that grows, past its old end", 2 * MiB, 3 * MiB + 100, 2 * MiB + 8192},
+   };
+   int iKept = 0;
+   for (const cut & c : cuts)
+   {
+      SCOPED_TRACE(c.pszWhere);
+      const string_base strOld(c.uOld, 'o');
+      const string_base strNew(c.uNew, 'n');
+      for (const bool bWrittenSince : {false, true})
+      {
+         SCOPED_TRACE(bWrittenSince ? "written since" : "as the cut left it");
+         fs::remove(folder / "copy.tvsx");
+         ASSERT_TRUE(file::write_atomically(a, strOld));
+         fs::create_hard_link(a, folder / "copy.tvsx");
+         const int iStatus = save_killed_midway(a, strNew, c.uLimit);
+         ASSERT_TRUE(WIFSIGNALED(iStatus) && WTERMSIG(iStatus) == SIGXFSZ) << "status " << iStatus;
+         if (bWrittenSince)
+         {
+            std::fstream(a, std::ios::in | std::ios::out | std::ios::binary).seekp(static_cast<std::streamoff>(c.uOld - 5000)) << "a newer save";
+         }
+         const string_base strBefore = read_all(a);
+         const std::vector<file::interrupted_save> saves = file::finish_interrupted_saves();
+         EXPECT_EQ(entries_in(records.path()), 0);
+         if (c.uLimit < 8192)
+         {
+            EXPECT_TRUE(saves.empty()) << "the file was never touched";
+            EXPECT_EQ(read_all(a), strBefore);
+            continue;
+         }
+         ASSERT_EQ(saves.size(), 1u);
+         EXPECT_EQ(saves[0].m_pathTarget.as_string(), a.string());
+         EXPECT_EQ(saves[0].is_finished(), !bWrittenSince);
+         if (!bWrittenSince)
+         {
+            EXPECT_EQ(read_all(folder / "copy.tvsx"), strNew);
+            continue;
+         }
+         EXPECT_EQ(saves[0].m_strWhy, "the file was written since, and is left as it is");
+         EXPECT_EQ(read_all(a), strBefore);
+         const fs::path kept = folder / (++iKept == 1 ? string_base("wall-unfinished-save.tvsx") : format("wall-unfinished-save-%d.tvsx", iKept));
+         EXPECT_EQ(saves[0].m_pathKept.as_string(), kept.string());
+         EXPECT_EQ(read_all(kept), strNew);
+      }
+   }
+
+   // Killed after the whole content was written, before the file was cut to its length: the
+   // file's last piece still holds the old bytes past the new end.
+   const string_base strOld(4 * MiB, 'o');
+   const string_base strNew(3 * MiB + 100, 'n');
+   ASSERT_TRUE(file::write_atomically(a, strOld));
+   ASSERT_TRUE(WIFSIGNALED(save_killed_midway(a, strNew)));
+   std::fstream(a, std::ios::in | std::ios::out | std::ios::binary) << strNew;
+   const std::vector<file::interrupted_save> saves = file::finish_interrupted_saves();
+   ASSERT_EQ(saves.size(), 1u);
+   EXPECT_TRUE(saves[0].is_finished());
+   EXPECT_EQ(read_all(folder / "copy.tvsx"), strNew);
    fs::remove_all(folder);
 }

@@ -14,7 +14,9 @@
 #include "orvo/straight_alpha.h"
 #include "orvo/image_service.h"
 #include "orvo/png_codec.h"
+#include "orvo/png_data_stream.h"
 #include "orvo/png_written_here.h"
+#include "orvo/worker_pool.h"
 #include "address_space_limit.h"
 #include "test_files.h"
 
@@ -346,6 +348,106 @@ TEST(ImageService, PngFilesWrittenHereDecodeAsLibpngDecodesThem)
       }
    }
    EXPECT_GE(iFast, 12u);
+}
+
+// Rows of noise that repeat every `iPeriod` rows, so that deflate finds each slice's first rows
+// in the end of the slice before: full colour, opaque or translucent, or indices of 200 colours.
+pointer<image::image> repeating_rows_picture(int iWidth, int iHeight, png_content content)
+{
+   lcg next{3};
+   constexpr int iPeriod = 7;
+   const pointer<image::image> prows = png_test_picture(iWidth, iPeriod, content == png_content::few_colours ? png_content::opaque_noise : content, next);
+   auto ppicture = make_pointer<image::image>(iWidth, iHeight);
+   for (int y = 0; y < iHeight; ++y)
+   {
+      for (int x = 0; x < iWidth; ++x)
+      {
+         const std::uint32_t u = prows->pixel(x, y % iPeriod);
+         ppicture->pixel(x, y) = content == png_content::few_colours ? 0xFF000000u | (u & 0xFFFFFF) % 200 * 0x010101u : u;
+      }
+   }
+   return ppicture;
+}
+
+// The zlib stream of a PNG file: its IDAT chunks joined.
+bytes data_stream_of(const bytes & file)
+{
+   bytes stream;
+   for (std::size_t i = 8; i + 12 <= file.size();)
+   {
+      const std::uint32_t uLength = std::uint32_t(file[i]) << 24 | std::uint32_t(file[i + 1]) << 16 | std::uint32_t(file[i + 2]) << 8 | file[i + 3];
+      if (std::equal(file.begin() + i + 4, file.begin() + i + 8, "IDAT"))
+      {
+         stream.insert(stream.end(), file.begin() + i + 8, file.begin() + i + 8 + uLength);
+      }
+      i += 12 + uLength;
+   }
+   return stream;
+}
+
+// The bytes zlib makes of the same data in one stream at the program's level.
+std::size_t one_stream_size(const bytes & stream)
+{
+   z_stream inflater{};
+   inflateInit(&inflater);
+   bytes raw;
+   std::vector<std::uint8_t> buffer(1 << 20);
+   inflater.next_in = const_cast<std::uint8_t *>(stream.data());
+   inflater.avail_in = static_cast<uInt>(stream.size());
+   int iStatus = Z_OK;
+   while (iStatus == Z_OK)
+   {
+      inflater.next_out = buffer.data();
+      inflater.avail_out = static_cast<uInt>(buffer.size());
+      iStatus = inflate(&inflater, Z_NO_FLUSH);
+      raw.insert(raw.end(), buffer.data(), buffer.data() + buffer.size() - inflater.avail_out);
+   }
+   inflateEnd(&inflater);
+   EXPECT_EQ(iStatus, Z_STREAM_END) << "the stream inflates whole, its checksum right";
+   uLongf size = compressBound(raw.size());
+   bytes packed(size);
+   compress2(packed.data(), &size, raw.data(), raw.size(), 3);
+   return size;
+}
+
+// A large picture is compressed in slices on the cores, joined into one stream: libpng, Pillow,
+// ImageMagick and the program read the pixels written, and the file is within 2 % of one stream.
+TEST(ImageService, ALargePngIsCompressedInSlicesThatEveryReaderReadsAsOneStream)
+{
+   const fs::path folder = fresh_folder("png-slices");
+   struct large_case
+   {
+      int iWidth;
+      int iHeight;
+      png_content content;
+      std::size_t iRowBytes;
+   };
+   for (const large_case & c : {large_case{2000, 1500, png_content::opaque_noise, 3 * 2000 + 1},
+                                large_case{1500, 1500, png_content::translucent_noise, 4 * 1500 + 1},
+                                large_case{3000, 2900, png_content::few_colours, 3000 + 1}})
+   {
+      SCOPED_TRACE(format("%d x %d, kind %d", c.iWidth, c.iHeight, static_cast<int>(c.content)));
+      const pointer<image::image> ppicture = repeating_rows_picture(c.iWidth, c.iHeight, c.content);
+      const bytes file = image::save_image_to_memory(*ppicture, {image::e_save_format_png, -1}).value();
+      if (parallel::worker_pool::shared().size() > 1)
+      {
+         EXPECT_TRUE(image::png_codec::is_compressed_in_slices(c.iRowBytes * static_cast<std::size_t>(c.iHeight)));
+      }
+      EXPECT_LE(static_cast<double>(data_stream_of(file).size()), 1.02 * static_cast<double>(one_stream_size(data_stream_of(file))));
+
+      const bytes expected = straight_rgba(*ppicture);
+      const outcome<pointer<image::image>> ours = image::load_image_from_memory(file.data(), file.size());
+      ASSERT_TRUE(ours) << ours.error();
+      EXPECT_TRUE(same_pixels(expected, straight_rgba(*ours.value()), 0)) << "ours";
+      const outcome<pointer<image::image>> libpng = image::png_codec::decode_with_libpng(file.data(), file.size());
+      ASSERT_TRUE(libpng) << libpng.error();
+      EXPECT_TRUE(same_pixels(expected, straight_rgba(*libpng.value()), 0)) << "libpng";
+      const fs::path path = folder / "large.png";
+      write_file(path, file);
+      EXPECT_TRUE(same_pixels(expected, read_with_pillow(path), 0)) << "Pillow";
+      EXPECT_TRUE(same_pixels(expected, read_with_imagemagick(path), 0)) << "ImageMagick";
+   }
+   fs::remove_all(folder);
 }
 
 // The fast reader holds no memory of its own once its pictures are let go: the rows it inflates

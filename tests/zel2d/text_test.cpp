@@ -227,6 +227,27 @@ TEST(text_drawing, text_far_beyond_the_picture_draws_nothing)
    EXPECT_FALSE(find_ink(target).is_empty());
 }
 
+// Up to 512 pixels to the em letters are drawn from cached pictures, above it as outlines: the
+// two meet, also under a transform that moves by whole pixels.
+TEST(text_drawing, letters_drawn_as_outlines_stand_where_their_pictures_would)
+{
+   const auto ink_of_h = [](float fSize) {
+      image::image target(700, 700);
+      zel2d::context context(&target);
+      context.translate(30, 40);
+      context.set_font_size(fSize);
+      context.text(20, 600, "H");
+      return find_ink(target);
+   };
+   const ink_box picture = ink_of_h(511);
+   const ink_box outline = ink_of_h(513);
+   ASSERT_FALSE(outline.is_empty());
+   EXPECT_NEAR(outline.left, picture.left, 2);
+   EXPECT_NEAR(outline.bottom, picture.bottom, 2);
+   EXPECT_NEAR(outline.right - outline.left, (picture.right - picture.left) * 513.0 / 511.0, 2);
+   EXPECT_NEAR(outline.bottom - outline.top, (picture.bottom - picture.top) * 513.0 / 511.0, 2);
+}
+
 TEST(text_drawing, many_glyphs_measure_like_their_parts)
 {
    zel2d::context context;

@@ -350,22 +350,52 @@ TEST(ComboBox, ChoosingAnItemInItsPopupSelectsItAsTheUser)
    EXPECT_FALSE(ppopup->visible());
 }
 
-TEST(PopupButton, APressOutsideClosesThePopup)
+// Every popup of the toolkit, a drop-down list's as a colour picker's, closes with Escape, with a
+// press outside it, which goes on to what lies there, and when the window loses the focus; none of
+// them chooses anything.
+TEST(PopupButton, EscapeAPressOutsideAndTheWindowLosingTheFocusCloseThePopup)
 {
    test_screen screen;
+   std::vector<int> chosen;
    auto pcombo = placed(new zelui::ComboBox(screen.get(), {"1 Phase", "3 Phases"}), 10, 10, 100, 24);
-   screen.click(20, 20);
-   screen.layout();
-   EXPECT_TRUE(pcombo->popup()->visible());
-   EXPECT_TRUE(pcombo->pushed());
-   screen.click(700, 500);
-   EXPECT_FALSE(pcombo->popup()->visible());
-   EXPECT_FALSE(pcombo->pushed());
-   // The button opens and closes it again.
-   screen.click(20, 20);
-   EXPECT_TRUE(pcombo->popup()->visible());
-   screen.click(20, 20);
-   EXPECT_FALSE(pcombo->popup()->visible());
+   pcombo->set_callback([&](int i) { chosen.push_back(i); });
+   std::vector<color::hls> picks;
+   auto ppicker = placed(new zelui::ColorPicker(screen.get()), 10, 300, 55, 22);
+   ppicker->set_callback([&](const color::hls & hls) { picks.push_back(hls); });
+   int iBehindPressed = 0;
+   auto pbehind = placed(new zelui::Button(screen.get(), "Behind"), 600, 500, 100, 24);
+   pbehind->set_callback([&] { ++iBehindPressed; });
+   for (zelui::PopupButton * pbutton : {static_cast<zelui::PopupButton *>(pcombo), static_cast<zelui::PopupButton *>(ppicker)})
+   {
+      const auto open = [&]
+      {
+         screen.click(pbutton->x() + 5, pbutton->y() + 5);
+         screen.layout();
+         ASSERT_TRUE(pbutton->popup()->visible());
+         ASSERT_TRUE(pbutton->pushed());
+      };
+      const auto expect_closed = [&]
+      {
+         EXPECT_FALSE(pbutton->popup()->visible());
+         EXPECT_FALSE(pbutton->pushed());
+      };
+      open();
+      screen.key(user::e_key_escape);
+      expect_closed();
+      open();
+      screen.click(650, 510);
+      expect_closed();
+      open();
+      screen->on_window_focus(false);
+      expect_closed();
+      // The button opens and closes it again.
+      open();
+      screen.click(pbutton->x() + 5, pbutton->y() + 5);
+      expect_closed();
+   }
+   EXPECT_EQ(iBehindPressed, 2);
+   EXPECT_TRUE(chosen.empty());
+   EXPECT_TRUE(picks.empty());
 }
 
 TEST(ColorPicker, SetColorRunsNoCallbackAndASwatchPicksAsTheUser)

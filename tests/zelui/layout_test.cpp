@@ -2,6 +2,7 @@
 
 #include "test_screen.h"
 #include "zelui/BoxLayout.h"
+#include "zelui/FlowLayout.h"
 #include "zelui/GridLayout.h"
 #include "zelui/Theme.h"
 #include "zelui/Window.h"
@@ -77,6 +78,35 @@ TEST(BoxLayout, HiddenChildrenTakeNoRoom)
    pbox->perform_layout(nullptr);
    EXPECT_EQ(pa->x(), 0);
    EXPECT_EQ(pc->x(), 15);
+}
+
+// Wrapped within a width, every child stays inside it, a child too wide for the room has a row of
+// its own, and a hidden one takes no room; without a width the children take one row.
+TEST(FlowLayout, WrapsChildrenOntoRowsWithinTheWidth)
+{
+   test_screen screen;
+   auto pbar = new zelui::Widget(screen.get());
+   auto playout = new zelui::FlowLayout(rectangle_type<int>{10, 2, 10, 3}, 5, 40);
+   pbar->set_layout(playout);
+   auto pa = new block(pbar, {50, 20});
+   auto phidden = new block(pbar, {500, 20});
+   auto pb = new block(pbar, {60, 10});
+   auto pwide = new block(pbar, {300, 30});
+   auto pc = new block(pbar, {40, 22});
+   phidden->set_visible(false);
+   EXPECT_EQ(playout->size_for_width(nullptr, pbar, 0), (size_type<int>{10 + 50 + 5 + 60 + 5 + 300 + 5 + 40 + 10, 2 + 40 + 3}));
+   EXPECT_EQ(pbar->preferred_size(nullptr), playout->size_for_width(nullptr, pbar, 0));
+
+   pbar->set_fixed_width(200);
+   EXPECT_EQ(pbar->preferred_size(nullptr), (size_type<int>{10 + 300 + 10, 2 + 3 * 40 + 3}));
+   pbar->perform_layout(nullptr);
+   EXPECT_EQ(rect(pa), (rectangle_type<int>{10, 12, 60, 32}));
+   EXPECT_EQ(rect(pb), (rectangle_type<int>{65, 17, 125, 27}));
+   EXPECT_EQ(rect(pwide), (rectangle_type<int>{10, 47, 310, 77}));
+   EXPECT_EQ(rect(pc), (rectangle_type<int>{10, 91, 50, 113}));
+   // Exactly as wide as the room, a row takes its last child.
+   EXPECT_EQ(playout->size_for_width(nullptr, pbar, 10 + 50 + 5 + 60 + 10).height, 2 + 3 * 40 + 3);
+   EXPECT_EQ(playout->size_for_width(nullptr, pbar, 10 + 50 + 5 + 60 + 10 - 1).height, 2 + 4 * 40 + 3);
 }
 
 TEST(GridLayout, ColumnsTakeTheirWidestChildAndRowsTheirHighest)
