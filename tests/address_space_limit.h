@@ -1,8 +1,9 @@
 #pragma once
 
 // Checks run in a child process under an address-space limit (`ulimit -v`), so that the test
-// process keeps its own memory. The address sanitizer's shadow memory alone passes any such
-// limit: tests that use these skip under it.
+// process keeps its own memory. The sanitizers' shadow memory alone passes any such limit, and
+// their allocations then fail: tests that use these skip under them
+// (`sanitizers_take_the_address_space`).
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -14,6 +15,17 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool sanitizers_take_the_address_space = true;
+#else
+inline constexpr bool sanitizers_take_the_address_space = false;
+#endif
+
+// The first line of a test that sets an address-space limit.
+#define SKIP_WHERE_SANITIZERS_TAKE_THE_ADDRESS_SPACE()                                              \
+   if (sanitizers_take_the_address_space)                                                          \
+   GTEST_SKIP() << "an address-space limit leaves the sanitizers no room"
 
 // The address space this process holds now, in bytes.
 inline std::uint64_t address_space_in_use()

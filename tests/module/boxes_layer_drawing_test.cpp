@@ -320,9 +320,7 @@ TEST(boxes_layer_drawing, AFailingDataPathIsSwitchedOffReportedOnceAndThePowerPa
 // as it is built, and is switched off and told like any other failed path.
 TEST(boxes_layer_drawing, ADataPathThatRunsOutOfMemoryIsSwitchedOffAndToldSo)
 {
-#if defined(__SANITIZE_ADDRESS__)
-   GTEST_SKIP() << "an address-space limit leaves the address sanitizer no room";
-#endif
+   SKIP_WHERE_SANITIZERS_TAKE_THE_ADDRESS_SPACE();
    // Four million boxes of one pixel: a 16 MB picture, and a path of about 160 MB.
    auto player = bare_layer(2000, 2000, 1, 1);
    player->DrawSnake = 1;
@@ -770,11 +768,11 @@ TEST(boxes_layer_drawing, ALineOfTheLargestFontSizeIsAsTallAsTheLargestRasterAll
    EXPECT_GT(line_height(max_font_size + 1), draw2d::graphics::max_side);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
 // Every label and name at the largest font size took gigabytes of letter pictures, and crashed
 // when they could not be made; they draw with little memory to spare. (The fuzzers' seed.)
 TEST(boxes_layer_drawing, EveryTextAtTheLargestFontSizeDrawsWithLittleMemoryToSpare)
 {
+   SKIP_WHERE_SANITIZERS_TAKE_THE_ADDRESS_SPACE();
    const std::filesystem::path seed = std::filesystem::path(BRISVANE_SOURCE_DIR) / "tests/fuzz/seeds/fuzz_screen_layer_drawing/largest-font-sizes.txt";
    auto player = bare_layer(1, 1);
    player->apply_layer_info(read_all(seed));
@@ -785,7 +783,6 @@ TEST(boxes_layer_drawing, EveryTextAtTheLargestFontSizeDrawsWithLittleMemoryToSp
       return build.errors.empty() && pname != nullptr && pname->m_fFontSize == max_font_size && player->get_offscreen();
    }));
 }
-#endif
 
 TEST(boxes_layer_drawing, InformationLineAlongTheBottomCountsCabinetsOfTheGridOnly)
 {

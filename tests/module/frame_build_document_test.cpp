@@ -302,9 +302,7 @@ TEST_F(document_frames, ALayerThatRunsOutOfMemoryIsNamedWithWhatItsPictureNeeds)
 // raster label shows without its lines; each is told once.
 TEST_F(document_frames, TextsWhoseLettersCannotBeDrawnAreToldOnceAndTheFrameStillShows)
 {
-#if defined(__SANITIZE_ADDRESS__)
-   GTEST_SKIP() << "an address-space limit leaves the address sanitizer no room";
-#endif
+   SKIP_WHERE_SANITIZERS_TAKE_THE_ADDRESS_SPACE();
    pointer<boxes_layer> pwall = add_screen("Wall", 3, 0, 0);
    pwall->DrawSnake = 1;
    document().m_bRasterLabel = true;

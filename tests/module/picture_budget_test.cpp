@@ -63,10 +63,7 @@ TEST_F(control_group_tree, the_smallest_memory_limit_of_the_group_and_the_groups
 // Under an address-space limit of 3 GiB (`ulimit -v`) the pictures may take 1.5 GiB at most.
 TEST(picture_budget, an_address_space_limit_bounds_the_budget)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-   // The sanitizers' shadow memory alone passes any such limit: their allocations then fail.
-   GTEST_SKIP() << "an address-space limit leaves the sanitizers no room";
-#endif
+   SKIP_WHERE_SANITIZERS_TAKE_THE_ADDRESS_SPACE();
    EXPECT_TRUE(passes_under_address_space_limit(3 * gib, [] { return picture_budget::limit_for_this_process() <= 3 * gib / 2; }));
 }
 
