@@ -234,11 +234,15 @@ bool Global::defer_build_frame(bool bDocument, zel2d::context * pcontext)
    return m_framecycle.run(bDocument, pcontext);
 }
 
-void Global::put_pictures_in_place()
+void Global::give_memory_back()
 {
    std::lock_guard lock(frame_mutex());
    if (pointer<project> pproject = current_project())
    {
+      for (const pointer<app_layer> & player : pproject->get_layers())
+      {
+         player->drop_redraw_cache();
+      }
       m_pframebuilder->put_pictures_in_place(*pproject, nullptr);
    }
 }

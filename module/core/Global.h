@@ -163,9 +163,10 @@ public:
    // changed, and writes a pending picture export. Runs under the frame lock; true when the
    // document had changed or an export was pending.
    bool defer_build_frame(bool bDocument, zel2d::context * pcontext);
-   // At an idle moment, under the frame lock: the layers' pictures kept out of their places in
-   // the frame go there, and give their memory back (see `frame_builder::put_pictures_in_place`).
-   void put_pictures_in_place();
+   // At an idle moment, under the frame lock: the pictures that layers keep only to draw again
+   // faster go, and the layers' pictures kept out of their places in the frame go there (see
+   // `frame_builder::put_pictures_in_place`); both give their memory back.
+   void give_memory_back();
    // Picture exports (written by the next frame build in the format of the chosen filter) and
    // the XML screen setup (written at once).
    void save_image_button();

@@ -277,6 +277,7 @@ bool frame_builder::build(project & document, zel2d::context * pcontext, bool bO
    const base_run_numbers_map numbers = document.calculate_base_run_numbers();
    const project::base_run_numbers_hold hold(document, numbers);
    reserve_frame(document);
+   let_others_drop_redraw_caches(document);
    std::vector<layer_drawing> drawings = layers_to_draw(document, numbers, bOnlyCurrent ? document.current_layer().get() : nullptr);
    const places_in_frame places = settle_pictures_in_frame(document, pcontext, drawings);
    string_array_base namesBeyond;
@@ -292,7 +293,6 @@ bool frame_builder::build(project & document, zel2d::context * pcontext, bool bO
       }
    }
    draw_side_by_side(drawings, pcontext);
-   let_others_drop_redraw_caches(document, drawings);
    const bool bDrawn = finish_drawings(drawings);
    if (!namesBeyond.is_empty())
    {
@@ -402,16 +402,11 @@ void frame_builder::draw_side_by_side(std::vector<layer_drawing> & drawings, zel
    });
 }
 
-// The current layer may have kept what it draws over its box fills, to fill them again faster:
-// the other layers then let go of theirs, as only one layer keeps such a picture.
-void frame_builder::let_others_drop_redraw_caches(project & document, const std::vector<layer_drawing> & drawings)
+// Only the current layer keeps pictures to draw itself again faster (it is the one being edited):
+// a layer that is no longer current lets go of them.
+void frame_builder::let_others_drop_redraw_caches(project & document)
 {
    const pointer<app_layer> pcurrent = document.current_layer();
-   const auto is_current = [&](const layer_drawing & drawing) { return drawing.m_player == pcurrent.get(); };
-   if (!pcurrent || !pcurrent->holds_redraw_cache() || std::none_of(drawings.begin(), drawings.end(), is_current))
-   {
-      return;
-   }
    for (const pointer<app_layer> & player : document.get_layers())
    {
       if (player != pcurrent)

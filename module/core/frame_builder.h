@@ -100,7 +100,7 @@ private:
    void leave_out_layers_beyond_budget(project & document, const places_in_frame & places, std::vector<layer_drawing> & drawings,
                                        string_array_base & namesBeyond);
    void draw_side_by_side(std::vector<layer_drawing> & drawings, zel2d::context * pcontext);
-   void let_others_drop_redraw_caches(project & document, const std::vector<layer_drawing> & drawings);
+   void let_others_drop_redraw_caches(project & document);
    bool finish_drawings(std::vector<layer_drawing> & drawings);
    // Makes the frame at the raster's size before the layers are drawn, finds where their pictures
    // can lie in its rows, and moves there, or out, the pictures that lie there already. No place

@@ -125,17 +125,18 @@ void app_layer::release_changes()
 }
 
 // A change of the look has the layer drawn whole, whatever else changed: it alone moves the look
-// revision on, so that the revision apart from the colours' (the shape) moves too.
+// revision on, so that the revision apart from the colours' and the paths' (the shape) moves too.
 void app_layer::mark(layer_change echanges)
 {
    if (has_change(echanges, layer_change::look))
    {
       ++m_iLookRevision;
    }
-   else if (has_change(echanges, layer_change::colours))
+   else if (has_change(echanges, layer_change::colours | layer_change::paths))
    {
       ++m_iLookRevision;
-      ++m_iColoursRevision;
+      m_iColoursRevision += has_change(echanges, layer_change::colours) ? 1 : 0;
+      m_iPathsRevision += has_change(echanges, layer_change::paths) ? 1 : 0;
    }
    if (has_change(echanges, layer_change::place))
    {

@@ -53,13 +53,16 @@ struct drawn_inputs
 // What an edit of a layer changed, told apart as the layer's pictures and their caches need it;
 // one edit may change several (`|`). `place`: the layer's place on the raster alone (its picture is
 // kept and moved, its thumbnail stays). `colours`: its box colours alone (a current screen layer
-// fills its boxes again under what it kept). `look`: anything else it draws; a change of the look
-// has the layer drawn whole again, which covers the other two.
+// fills its boxes again under what it kept). `paths`: only how its data or power path is drawn
+// (its pattern), which nothing drawn under the paths shows (a current screen layer draws its paths
+// and labels again over what it kept from under them). `look`: anything else it draws; a change of
+// the look has the layer drawn whole again, which covers the other three.
 enum class layer_change : unsigned
 {
    place = 1u << 0,
    colours = 1u << 1,
    look = 1u << 2,
+   paths = 1u << 3,
 };
 
 constexpr layer_change operator|(layer_change a, layer_change b) noexcept
@@ -119,9 +122,10 @@ public:
    std::int64_t offscreen_bytes() const;
 
    // Marks the layer changed, of the kind given, and tells the controller, when the layer has
-   // one; it is built again. A change of the look or of the colours moves `look_revision` on, one
-   // of the colours `colours_revision` too; a change of place marks the layer moved. Within
-   // `change` the mark is held, and given once when the edit ends.
+   // one; it is built again. A change of the look, the colours or the paths moves `look_revision`
+   // on, one of the colours alone `colours_revision` too, one of the paths alone `paths_revision`;
+   // a change of place marks the layer moved. Within `change` the mark is held, and given once
+   // when the edit ends.
    void set_changed(layer_change echange = layer_change::look);
    // Runs `edit`, which changes the layer, then marks the layer changed once, as `echange` and as
    // whatever the layer's own setters marked meanwhile. An edit within an edit is part of it.
@@ -134,6 +138,8 @@ public:
    unsigned long long look_revision() const noexcept { return m_iLookRevision; }
    // Counts the changes of the layer's colours alone, which `look_revision` counts as well.
    unsigned long long colours_revision() const noexcept { return m_iColoursRevision; }
+   // Counts the changes of the layer's paths alone, which `look_revision` counts as well.
+   unsigned long long paths_revision() const noexcept { return m_iPathsRevision; }
    // Whether the layer moved since it was last drawn; drawing clears it.
    bool has_moved() const noexcept { return m_bMoved; }
    // Read and clear.
@@ -268,6 +274,7 @@ protected:
    unsigned long long m_iDrawings = 0;
    unsigned long long m_iLookRevision = 0;
    unsigned long long m_iColoursRevision = 0;
+   unsigned long long m_iPathsRevision = 0;
    bool m_bMoved = false;
    bool m_bBeyondBudget = false;
    string_base m_strSettingsFailed;

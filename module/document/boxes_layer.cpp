@@ -123,15 +123,32 @@ int boxes_layer::get_layer_type() const
 
 std::int64_t boxes_layer::picture_bytes() const
 {
-   return app_layer::picture_bytes() + (m_pimageOverlay ? m_pimageOverlay->byte_count() : 0);
+   const auto bytes_of = [](const pointer<image::image> & pimage) { return pimage ? pimage->byte_count() : 0; };
+   return app_layer::picture_bytes() + bytes_of(m_pimageOverlay) + bytes_of(m_pimageUnderPaths);
 }
 
 void boxes_layer::drop_redraw_cache() noexcept
+{
+   drop_overlay();
+   drop_under_paths();
+}
+
+void boxes_layer::drop_overlay() noexcept
 {
    m_ooverlaylook.reset();
    if (m_pimageOverlay)
    {
       m_pimageOverlay.reset();
+      count_pictures();
+   }
+}
+
+void boxes_layer::drop_under_paths() noexcept
+{
+   m_ounderpathslook.reset();
+   if (m_pimageUnderPaths)
+   {
+      m_pimageUnderPaths.reset();
       count_pictures();
    }
 }

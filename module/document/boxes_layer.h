@@ -27,7 +27,9 @@ struct boxes_layer_parameter_key;
 // for the edit; a change of the box colours alone (`BoxColors`, `BoxTintColors`) is marked as
 // `layer_change::colours`: from such a change on, the document's current layer keeps what it draws
 // over its box fills, while those cover its picture, so that the next colour change only fills
-// the boxes again.
+// the boxes again. Likewise a change of a path's pattern alone is marked as `layer_change::paths`:
+// from such a change on, the current layer keeps what it draws under its paths (the fills, the
+// grid, the cabinet names, the circle), so that the next one draws only its paths and labels again.
 class boxes_layer : public app_layer, public BoxesLayerDescription
 {
 public:
@@ -67,8 +69,9 @@ public:
    pointer<app_layer> clone() const override;
    std::int64_t picture_bytes() const override;
    void drop_redraw_cache() noexcept override;
-   // The overlay kept to fill the boxes again under it.
-   bool holds_redraw_cache() const noexcept override { return m_pimageOverlay != nullptr; }
+   // The overlay kept to fill the boxes again under it, or the picture kept to draw the paths
+   // again over it.
+   bool holds_redraw_cache() const noexcept override { return m_pimageOverlay != nullptr || m_pimageUnderPaths != nullptr; }
 
    // Whether the whole grid stays within `max_pixel_count` pixels: the largest layer that the
    // text reader takes back.
@@ -210,20 +213,24 @@ private:
    void draw_corner_labels(zel2d::context * pcontext, int iLabelSize);
 
    // What the offscreen picture was drawn from, but for the layer's place, which only the corner
-   // labels show: the picture, the look revision apart from the colour changes and their own
-   // count, the first run numbers and the box fills switch (which "Draw Current Only" turns off
-   // without a change).
+   // labels show: the picture, the look revision apart from the colour and path changes and their
+   // own counts, the first run numbers and the box fills switch (which "Draw Current Only" turns
+   // off without a change).
    struct drawn_look
    {
       const image::image * m_pimage = nullptr;
       unsigned long long m_iShapeRevision = 0;
       unsigned long long m_iColoursRevision = 0;
+      unsigned long long m_iPathsRevision = 0;
       long long m_iFirstDataRun = 0;
       long long m_iFirstPowerRun = 0;
       int m_iDrawBoxes = 0;
       bool operator==(const drawn_look &) const = default;
       // The same but for the box colours.
       bool has_shape_of(const drawn_look & look) const;
+      // The look of what lies under the paths: the same but for the changes of the paths and the
+      // run numbers, which only the paths show.
+      drawn_look under_paths() const;
    };
    drawn_look current_look() const;
    // Whether the layer only moved since the picture showing `look` was drawn: only its corner
@@ -233,9 +240,24 @@ private:
    bool can_refill(const drawn_look & look) const;
    // Whether a whole drawing of the layer keeps what it draws over the box fills.
    bool should_keep_overlay() const;
-   // The overlay kept for the picture just drawn over its transparent start (the frame build then
-   // has every other layer let go of theirs); false when the memory budget has no room for it.
+   // The overlay kept for the picture just drawn over its transparent start; false when the memory
+   // budget has no room for it.
    bool keep_overlay(const image::image & picture);
+   void drop_overlay() noexcept;
+   // Whether the picture can be made by drawing the paths and what lies over them again on the
+   // kept picture of what lies under them (`bFillsApart`: the box fills are put under last).
+   bool can_draw_paths_again(const drawn_look & look, bool bFillsApart) const;
+   // Whether a whole drawing of the layer keeps what it draws under its paths.
+   bool should_keep_under_paths() const;
+   // The picture with what lies under the paths drawn anew, and kept when `should_keep_under_paths`
+   // (and the memory budget lets it); none when it cannot be made, which is reported.
+   pointer<image::image> draw_under_paths(zel2d::context * pcontext, const drawn_look & look, bool bFillsApart, const error_callback & on_error);
+   // The picture made again from the kept picture of what lies under the paths.
+   pointer<image::image> put_back_under_paths();
+   void drop_under_paths() noexcept;
+   // `pkept` becomes a copy of `picture`, made where it is of another size and the memory budget
+   // has room for it; false, keeping nothing, otherwise.
+   bool keep_copy(pointer<image::image> & pkept, const image::image & picture);
    // The corner labels, over what they cover kept for a layer that only moves next; `look` is what
    // the picture shows now.
    void finish_with_corner_labels(zel2d::context * pcontext, const drawn_look & look);
@@ -254,9 +276,17 @@ private:
    // The fill pixels the picture was last made with under the kept overlay.
    std::vector<std::uint32_t> m_paletteUnderOverlay;
    // Everything drawn over the box fills but the corner labels, on transparent, for the look
-   // `m_ooverlaylook` (whose colours do not matter); at most one layer of a document keeps one.
+   // `m_ooverlaylook` (whose colours do not matter); only the current layer keeps one.
    pointer<image::image> m_pimageOverlay;
    std::optional<drawn_look> m_ooverlaylook;
+   // Everything drawn under the paths, for the look `m_ounderpathslook` (whose paths do not
+   // matter); on transparent where the box fills are put under apart (`m_bUnderPathsWithoutFills`),
+   // whose colours then do not matter either. Only the current layer keeps one.
+   pointer<image::image> m_pimageUnderPaths;
+   std::optional<drawn_look> m_ounderpathslook;
+   bool m_bUnderPathsWithoutFills = false;
+   // The count of the changes of the paths alone when the picture was last drawn.
+   unsigned long long m_iPathsRevisionDrawn = 0;
 
    // The keys of the layer's own text, in writer order.
    static const std::vector<boxes_layer_parameter_key> & parameter_keys();

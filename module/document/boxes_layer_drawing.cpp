@@ -141,6 +141,15 @@ void set_line_shift(snake & snakePath, float fShift)
    snakePath.m_fLineShiftY = fShift;
 }
 
+// Row by row: either picture may lie in the frame's rows.
+void copy_pixels(const image::image & from, image::image & to)
+{
+   for (int y = 0; y < from.height(); ++y)
+   {
+      std::copy_n(from.row(y), from.width(), to.row(y));
+   }
+}
+
 } // namespace
 
 void boxes_layer::build_frame(zel2d::context * pcontext, const error_callback & on_error)
@@ -156,9 +165,10 @@ void boxes_layer::build_frame(zel2d::context * pcontext, const error_callback & 
       return;
    }
    // A layer that only moved since its last drawing draws its corner labels again; one whose
-   // colours alone changed fills its boxes again under the overlay it kept. The look is taken
-   // before drawing: a path failing on the way changes the layer, which must then be drawn
-   // whole again.
+   // colours alone changed fills its boxes again under the overlay it kept; one whose paths alone
+   // changed draws them, and what lies over them, again on what it kept from under them. The look
+   // is taken before drawing: a path failing on the way changes the layer, which must then be
+   // drawn whole again.
    drawn_look look = current_look();
    const bool bOnlyMoved = has_only_moved(look);
    const bool bCornersKept = m_odrawnlook.has_value();
@@ -183,24 +193,132 @@ void boxes_layer::build_frame(zel2d::context * pcontext, const error_callback & 
    m_ooverlaylook.reset();
    if (!bKeepOverlay)
    {
-      drop_redraw_cache();
+      drop_overlay();
+   }
+   const pointer<image::image> pimage =
+      can_draw_paths_again(look, bFillsApart) ? put_back_under_paths() : draw_under_paths(pcontext, look, bFillsApart, on_error);
+   if (!pimage)
+   {
+      return;
+   }
+   OffscreenDraw offscreen(pcontext, pimage.get());
+   draw_paths(pcontext, on_error);
+   draw_labels(pcontext);
+   m_iPathsRevisionDrawn = m_iPathsRevision;
+   look.m_pimage = pimage.get();
+   if (bFillsApart)
+   {
+      std::vector<std::uint32_t> palette = fill_palette(pcontext);
+      if (bKeepOverlay && keep_overlay(*pimage))
+      {
+         m_ooverlaylook = look;
+         m_paletteUnderOverlay = palette;
+      }
+      put_fills_under(palette, nullptr, *pimage, *pimage);
+   }
+   m_iColoursRevisionDrawn = m_iColoursRevision;
+   finish_with_corner_labels(pcontext, look);
+}
+
+bool boxes_layer::draws_anew() const
+{
+   const drawn_look look = current_look();
+   const bool bFillsApart = boxes_cover_picture();
+   return get_full_width() > 0 && get_full_height() > 0 && !has_only_moved(look) && !(bFillsApart && can_refill(look)) &&
+          !can_draw_paths_again(look, bFillsApart);
+}
+
+boxes_layer::drawn_look boxes_layer::current_look() const
+{
+   return {m_pimageOffscreen.get(), look_revision() - m_iColoursRevision - m_iPathsRevision, m_iColoursRevision, m_iPathsRevision,
+           calculate_base_path_index(true), calculate_base_path_index(false), DrawBoxes};
+}
+
+bool boxes_layer::drawn_look::has_shape_of(const drawn_look & look) const
+{
+   drawn_look same = look;
+   same.m_iColoursRevision = m_iColoursRevision;
+   return *this == same;
+}
+
+boxes_layer::drawn_look boxes_layer::drawn_look::under_paths() const
+{
+   drawn_look under = *this;
+   under.m_iPathsRevision = 0;
+   under.m_iFirstDataRun = 0;
+   under.m_iFirstPowerRun = 0;
+   return under;
+}
+
+bool boxes_layer::can_refill(const drawn_look & look) const
+{
+   // The look names the picture, which keeps its size: the overlay was kept at that size.
+   return m_pimageOverlay && m_ooverlaylook && m_ooverlaylook->has_shape_of(look);
+}
+
+// The current layer keeps its overlay from its first colour change on: the user is then likely
+// to try more colours on it.
+bool boxes_layer::should_keep_overlay() const
+{
+   const project * pdocument = get_document();
+   return pdocument != nullptr && pdocument->current_layer().get() == this && (m_pimageOverlay || m_iColoursRevision != m_iColoursRevisionDrawn);
+}
+
+bool boxes_layer::keep_overlay(const image::image & picture)
+{
+   if (!keep_copy(m_pimageOverlay, picture))
+   {
+      drop_overlay();
+      return false;
+   }
+   return true;
+}
+
+// A kept picture without the box fills serves whatever their colours, as they are put under last;
+// one with them only the same colours.
+bool boxes_layer::can_draw_paths_again(const drawn_look & look, bool bFillsApart) const
+{
+   if (!m_pimageUnderPaths || !m_ounderpathslook || !m_ounderpathslook->under_paths().has_shape_of(look.under_paths()))
+   {
+      return false;
+   }
+   return bFillsApart == m_bUnderPathsWithoutFills && (bFillsApart || m_ounderpathslook->m_iColoursRevision == look.m_iColoursRevision);
+}
+
+// The current layer keeps what lies under its paths from its first change of the paths alone on:
+// the user is then likely to try more patterns on it.
+bool boxes_layer::should_keep_under_paths() const
+{
+   const project * pdocument = get_document();
+   return pdocument != nullptr && pdocument->current_layer().get() == this &&
+          (m_pimageUnderPaths || m_iPathsRevision != m_iPathsRevisionDrawn);
+}
+
+pointer<image::image> boxes_layer::draw_under_paths(zel2d::context * pcontext, const drawn_look & look, bool bFillsApart,
+                                                    const error_callback & on_error)
+{
+   const bool bKeep = should_keep_under_paths();
+   m_ounderpathslook.reset();
+   if (!bKeep)
+   {
+      drop_under_paths();
    }
    // An unturned grid of fills apart has its transparent start and its grid written in one pass.
    const bool bGridRows = bFillsApart && m_fRotation == 0.f;
    pointer<image::image> pimage;
    try
    {
-      pimage = request_offscreen(static_cast<unsigned long>(iWidth), static_cast<unsigned long>(iHeight), bGridRows);
+      pimage = request_offscreen(static_cast<unsigned long>(get_full_width()), static_cast<unsigned long>(get_full_height()), bGridRows);
    }
    catch (const std::exception & exception)
    {
       report(on_error, exception.what());
-      return;
+      return nullptr;
    }
    if (!pimage)
    {
       report(on_error, "Offscreen allocated nullptr.");
-      return;
+      return nullptr;
    }
    OffscreenDraw offscreen(pcontext, pimage.get());
    if (bGridRows)
@@ -227,78 +345,47 @@ void boxes_layer::build_frame(zel2d::context * pcontext, const error_callback & 
       _draw_circle(pcontext);
       _draw_dotted(pcontext);
    }
-   draw_paths(pcontext, on_error);
-   draw_labels(pcontext);
-   look.m_pimage = pimage.get();
-   if (bFillsApart)
+   if (!bKeep)
    {
-      std::vector<std::uint32_t> palette = fill_palette(pcontext);
-      if (bKeepOverlay && keep_overlay(*pimage))
-      {
-         m_ooverlaylook = look;
-         m_paletteUnderOverlay = palette;
-      }
-      put_fills_under(palette, nullptr, *pimage, *pimage);
+      return pimage;
    }
-   m_iColoursRevisionDrawn = m_iColoursRevision;
-   finish_with_corner_labels(pcontext, look);
-}
-
-bool boxes_layer::draws_anew() const
-{
-   const drawn_look look = current_look();
-   return get_full_width() > 0 && get_full_height() > 0 && !has_only_moved(look) && !(boxes_cover_picture() && can_refill(look));
-}
-
-boxes_layer::drawn_look boxes_layer::current_look() const
-{
-   return {m_pimageOffscreen.get(), look_revision() - m_iColoursRevision, m_iColoursRevision, calculate_base_path_index(true),
-           calculate_base_path_index(false), DrawBoxes};
-}
-
-bool boxes_layer::drawn_look::has_shape_of(const drawn_look & look) const
-{
-   drawn_look same = look;
-   same.m_iColoursRevision = m_iColoursRevision;
-   return *this == same;
-}
-
-bool boxes_layer::can_refill(const drawn_look & look) const
-{
-   // The look names the picture, which keeps its size: the overlay was kept at that size.
-   return m_pimageOverlay && m_ooverlaylook && m_ooverlaylook->has_shape_of(look);
-}
-
-// The current layer keeps its overlay from its first colour change on: the user is then likely
-// to try more colours on it.
-bool boxes_layer::should_keep_overlay() const
-{
-   const project * pdocument = get_document();
-   return pdocument != nullptr && pdocument->current_layer().get() == this && (m_pimageOverlay || m_iColoursRevision != m_iColoursRevisionDrawn);
-}
-
-bool boxes_layer::keep_overlay(const image::image & picture)
-{
-   if (!m_pimageOverlay || m_pimageOverlay->width() != picture.width() || m_pimageOverlay->height() != picture.height())
+   if (!keep_copy(m_pimageUnderPaths, *pimage))
    {
-      drop_redraw_cache();
+      drop_under_paths();
+      return pimage;
+   }
+   m_ounderpathslook = look;
+   m_ounderpathslook->m_pimage = pimage.get();
+   m_bUnderPathsWithoutFills = bFillsApart;
+   return pimage;
+}
+
+pointer<image::image> boxes_layer::put_back_under_paths()
+{
+   copy_pixels(*m_pimageUnderPaths, *m_pimageOffscreen);
+   return m_pimageOffscreen;
+}
+
+bool boxes_layer::keep_copy(pointer<image::image> & pkept, const image::image & picture)
+{
+   if (!pkept || pkept->width() != picture.width() || pkept->height() != picture.height())
+   {
+      pkept.reset();
+      count_pictures();
       if (budget() != nullptr && !budget()->fits(picture.byte_count()))
       {
          return false;
       }
       try
       {
-         m_pimageOverlay = make_pointer<image::image>(picture.width(), picture.height());
+         pkept = make_pointer<image::image>(picture.width(), picture.height());
       }
       catch (const std::bad_alloc &)
       {
          return false;
       }
    }
-   for (int y = 0; y < picture.height(); ++y)
-   {
-      std::copy_n(picture.row(y), picture.width(), m_pimageOverlay->row(y));
-   }
+   copy_pixels(picture, *pkept);
    count_pictures();
    return true;
 }

@@ -452,7 +452,7 @@ bool MainScreen::is_asking_to_quit() const
 
 void MainScreen::on_window_idle()
 {
-   get_global()->put_pictures_in_place();
+   get_global()->give_memory_back();
 }
 
 void MainScreen::on_close()

@@ -49,8 +49,9 @@ TEST(app_layer, SettersMarkChangedOnlyWhereTheyShould)
 }
 
 // The marks of an edit are held and given once when it ends: a change of the look covers one of
-// the colours (the revisions apart from the colours' must move, or the colours alone would be
-// filled again), a move is kept beside either, and an edit that throws still marks what it did.
+// the colours or the paths (the revision apart from theirs must move, or the colours alone would
+// be filled again, the paths alone drawn again), a move is kept beside either, and an edit that
+// throws still marks what it did.
 TEST(app_layer, an_edit_marks_once_for_everything_it_changed)
 {
    auto pglobal = make_pointer<Global>();
@@ -76,6 +77,16 @@ TEST(app_layer, an_edit_marks_once_for_everything_it_changed)
    EXPECT_EQ(look(), iLook + 1);
    EXPECT_EQ(colours(), 1u);
    EXPECT_TRUE(player->has_moved());
+
+   // The paths alone likewise; with the look, only the look moves on.
+   iLook = look();
+   player->change(layer_change::paths | layer_change::colours, [] {});
+   EXPECT_EQ(look(), iLook + 1);
+   EXPECT_EQ(colours(), 2u);
+   EXPECT_EQ(player->paths_revision(), 1u);
+   player->change(layer_change::paths, [&] { player->set_name("Wall 2"); });
+   EXPECT_EQ(look(), iLook + 2);
+   EXPECT_EQ(player->paths_revision(), 1u);
 
    iLook = look();
    EXPECT_THROW(player->change(layer_change::look, [&] { player->set_half_pair(9, 0, true); }), std::out_of_range);

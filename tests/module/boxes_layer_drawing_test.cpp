@@ -74,6 +74,43 @@ std::uint32_t box_centre(const boxes_layer & layer, int iColumn, int iRow)
    return pixel(layer, iColumn * 100 + 50, iRow * 100 + 50);
 }
 
+// A wall of 5 x 4 opaque boxes of 60 x 40 with every drawer, both paths and the labels.
+void set_up_wall(boxes_layer & layer)
+{
+   for (int * pswitch : {&layer.DrawBoxes, &layer.DrawGrid, &layer.DrawCircle, &layer.DrawLayerName, &layer.DrawScreenSize, &layer.DrawInfoLine})
+   {
+      *pswitch = 1;
+   }
+   layer.Columns = 5;
+   layer.Rows = 4;
+   layer.Width = 60;
+   layer.Height = 40;
+   layer.DrawBoxesNames = 1;
+   layer.BoxesNamesFontSize = 8;
+   layer.DrawSnake = 1;
+   layer.DrawPowerSnake = 1;
+   layer.CornersMode = 15;
+   layer.LabelFontSize = 9;
+   layer.BoxColors = {red, blue, grey};
+   layer.BoxTintColors.clear();
+}
+
+// Whether the layer's picture is that of a layer of the same settings drawn whole.
+testing::AssertionResult equals_layer_drawn_whole(const boxes_layer & layer)
+{
+   auto pwhole = bare_layer(1, 1);
+   pwhole->apply_layer_info(layer.get_layer_info());
+   frame_build{*pwhole};
+   const image::image & whole = *pwhole->get_offscreen();
+   const image::image & drawn = *layer.get_offscreen();
+   if (whole.width() != drawn.width() || whole.height() != drawn.height() ||
+       !std::equal(whole.data(), whole.data() + whole.width() * whole.height(), drawn.data()))
+   {
+      return testing::AssertionFailure() << "the picture differs from the layer drawn whole";
+   }
+   return testing::AssertionSuccess();
+}
+
 } // namespace
 
 // A layer that had pixels lets its last picture go.
@@ -427,28 +464,10 @@ TEST(boxes_layer_drawing, ALayerThatOnlyMovedEqualsOneDrawnWholeAtItsNewPlace)
 TEST(boxes_layer_drawing, ColourChangesOfTheCurrentLayerOnlyFillItsBoxesAgain)
 {
    auto pdocument = make_pointer<project>(nullptr);
-   const auto set_up = [](boxes_layer & layer) {
-      for (int * pswitch : {&layer.DrawBoxes, &layer.DrawGrid, &layer.DrawCircle, &layer.DrawLayerName, &layer.DrawScreenSize, &layer.DrawInfoLine})
-      {
-         *pswitch = 1;
-      }
-      layer.Columns = 5;
-      layer.Rows = 4;
-      layer.Width = 60;
-      layer.Height = 40;
-      layer.DrawBoxesNames = 1;
-      layer.BoxesNamesFontSize = 8;
-      layer.DrawSnake = 1;
-      layer.DrawPowerSnake = 1;
-      layer.CornersMode = 15;
-      layer.LabelFontSize = 9;
-      layer.BoxColors = {red, blue, grey};
-      layer.BoxTintColors.clear();
-   };
    pointer<boxes_layer> pedited = pdocument->new_boxes_layer();
    pointer<boxes_layer> pother = pdocument->new_boxes_layer();
-   set_up(*pedited);
-   set_up(*pother);
+   set_up_wall(*pedited);
+   set_up_wall(*pother);
    pdocument->set_current_layer_index(pdocument->get_layers().find_first(pedited.get()));
    frame_build{*pedited};
    const std::int64_t iPictureBytes = pedited->picture_bytes();
@@ -470,14 +489,7 @@ TEST(boxes_layer_drawing, ColourChangesOfTheCurrentLayerOnlyFillItsBoxesAgain)
       const frame_build build{*pedited};
       EXPECT_EQ(build.texts.size() == 4, s.bRefilled) << s.colours.size() << " colours at " << s.x;
       EXPECT_EQ(pedited->picture_bytes() > iPictureBytes, s.colours[1].m_uchA == 255);
-      auto pwhole = bare_layer(1, 1);
-      set_up(*pwhole);
-      pwhole->BoxColors = s.colours;
-      pwhole->set_offset_x(s.x);
-      frame_build{*pwhole};
-      const image::image & whole = *pwhole->get_offscreen();
-      EXPECT_TRUE(std::equal(whole.data(), whole.data() + whole.width() * whole.height(), pedited->get_offscreen()->data()))
-         << s.colours.size() << " colours at " << s.x;
+      EXPECT_TRUE(equals_layer_drawn_whole(*pedited)) << s.colours.size() << " colours at " << s.x;
    }
    pedited->BoxColors[1] = red;
    pedited->set_changed(layer_change::colours);
@@ -488,6 +500,70 @@ TEST(boxes_layer_drawing, ColourChangesOfTheCurrentLayerOnlyFillItsBoxesAgain)
    pother->set_changed(layer_change::colours);
    frame_build{*pother};
    EXPECT_GT(pother->picture_bytes(), iPictureBytes);
+}
+
+// The current layer of a document keeps what it draws under its paths from its first change of
+// the paths alone on: the next pattern changes draw no cabinet name again, and give the pixels of
+// the layer drawn whole, whether its fills are put under last (opaque, covering the picture) or
+// drawn first (translucent), and whether it moved or turned. Colour changes keep that picture
+// while the fills are put under last; other changes have the layer drawn whole. A layer that is
+// not current keeps none.
+TEST(boxes_layer_drawing, PatternChangesOfTheCurrentLayerDrawOnlyItsPathsAndLabelsAgain)
+{
+   auto pdocument = make_pointer<project>(nullptr);
+   pointer<boxes_layer> pedited = pdocument->new_boxes_layer();
+   pointer<boxes_layer> pother = pdocument->new_boxes_layer();
+   set_up_wall(*pedited);
+   set_up_wall(*pother);
+   pdocument->set_current_layer_index(pdocument->get_layers().find_first(pedited.get()));
+   frame_build{*pedited};
+   const std::int64_t iPicture = pedited->picture_bytes();
+   struct step
+   {
+      const char * pszEdit;
+      layer_change echange;
+      void (*edit)(boxes_layer &);
+      bool bNamesDrawn;
+      // Pictures held beside the layer's own: the one under the paths, the overlay of the fills.
+      int iKept;
+   };
+   const step steps[] = {
+      {"the first data pattern", layer_change::paths, [](boxes_layer & layer) { layer.m_descriptionData.m_iMode = 3; }, true, 1},
+      {"a data pattern", layer_change::paths, [](boxes_layer & layer) { layer.m_descriptionData.m_iMode = 6; }, false, 1},
+      {"a power pattern and a move", layer_change::paths | layer_change::place,
+       [](boxes_layer & layer)
+       {
+          layer.m_descriptionPower.m_iMode = 2;
+          layer.set_offset_x(-70);
+       },
+       false, 1},
+      {"an opaque colour", layer_change::colours, [](boxes_layer & layer) { layer.BoxColors[1] = green; }, false, 2},
+      {"a data pattern over new fills", layer_change::paths, [](boxes_layer & layer) { layer.m_descriptionData.m_iMode = 1; }, false, 2},
+      {"a translucent colour and a pattern", layer_change::colours | layer_change::paths,
+       [](boxes_layer & layer)
+       {
+          layer.BoxColors[1] = {0, 90, 0, 128};
+          layer.m_descriptionData.m_iMode = 4;
+       },
+       true, 1},
+      {"a data pattern over translucent fills", layer_change::paths, [](boxes_layer & layer) { layer.m_descriptionData.m_iMode = 7; }, false, 1},
+      {"a turn", layer_change::look, [](boxes_layer & layer) { layer.set_rotation(0.3f); }, true, 1},
+      {"a data pattern of a turned layer", layer_change::paths, [](boxes_layer & layer) { layer.m_descriptionData.m_iMode = 0; }, false, 1},
+   };
+   for (const step & s : steps)
+   {
+      pedited->change(s.echange, [&] { s.edit(*pedited); });
+      const frame_build build{*pedited};
+      EXPECT_EQ(build.find("A1") != nullptr, s.bNamesDrawn) << s.pszEdit;
+      EXPECT_EQ(pedited->picture_bytes(), (1 + s.iKept) * iPicture) << s.pszEdit;
+      EXPECT_TRUE(equals_layer_drawn_whole(*pedited)) << s.pszEdit;
+   }
+   for (int iMode : {2, 5})
+   {
+      pother->change(layer_change::paths, [&] { pother->m_descriptionData.m_iMode = iMode; });
+      EXPECT_NE(frame_build{*pother}.find("A1"), nullptr);
+      EXPECT_EQ(pother->picture_bytes(), iPicture);
+   }
 }
 
 TEST(boxes_layer_drawing, AGridOfWholePixelBoxesEqualsEveryBoxOutlinedOnItsOwn)

@@ -563,10 +563,10 @@ TEST_F(document_frames, AScreenLayerOfNoColumnsOrRowsLeavesTheFrameAndThePsdAsWh
    }
 }
 
-// The current layer keeps a picture to fill its boxes again faster after colour changes; it goes
-// before another layer would be left out of the memory budget, which the project opened afresh
-// (without it) draws.
-TEST_F(document_frames, APictureKeptToRedrawFasterGoesBeforeALayerIsLeftOutOfTheBudget)
+// The current layer keeps pictures to draw itself again faster after colour and pattern changes;
+// they go before another layer would be left out of the memory budget, which the project opened
+// afresh (without them) draws.
+TEST_F(document_frames, PicturesKeptToRedrawFasterGoBeforeALayerIsLeftOutOfTheBudget)
 {
    // The two overlap: their pictures take memory of their own.
    pointer<boxes_layer> pcurrent = add_screen("Current", 4, 0, 0);
@@ -579,9 +579,11 @@ TEST_F(document_frames, APictureKeptToRedrawFasterGoesBeforeALayerIsLeftOutOfThe
    pcurrent->BoxColors.front() = color::color(10, 200, 30, 255);
    pcurrent->set_changed(layer_change::colours);
    build();
-   ASSERT_EQ(pcurrent->picture_bytes(), 2 * iPicture);
+   pcurrent->change(layer_change::paths, [&] { pcurrent->m_descriptionData.m_iMode = 2; });
+   build();
+   ASSERT_EQ(pcurrent->picture_bytes(), 3 * iPicture);
 
-   // Four columns more need 3200 bytes, beyond the 1000 left unless the kept picture goes.
+   // Four columns more need 3200 bytes, beyond the 1000 left unless the kept pictures go.
    document().budget().set_limit(document().budget().in_use() + 1000);
    pgrowing->Columns = 4;
    pgrowing->set_changed();
@@ -593,23 +595,32 @@ TEST_F(document_frames, APictureKeptToRedrawFasterGoesBeforeALayerIsLeftOutOfThe
    EXPECT_TRUE(same_pixels(*m_pglobal->frame().picture(), saved_and_opened_afresh()->frame()));
 }
 
-// Only the current layer keeps a picture to fill its boxes again faster: once another layer is
-// current and keeps one, drawn side by side with the rest, the first lets go of its own.
-TEST_F(document_frames, OnlyTheCurrentLayerKeepsAPictureToRedrawFaster)
+// Only the current layer keeps pictures to draw itself again faster, after colour and pattern
+// changes (drawn side by side with the rest): a layer that is no longer current lets go of them at
+// the next frame, and the current one once the screen is idle.
+TEST_F(document_frames, OnlyTheCurrentLayerKeepsPicturesToRedrawFasterUntilTheScreenIsIdle)
 {
    pointer<boxes_layer> pfirst = add_screen("First", 4, 0, 0);
    pointer<boxes_layer> psecond = add_screen("Second", 4, 0, 10);
    const std::int64_t iPicture = 80 * 20 * 4;
    for (const pointer<boxes_layer> & pcurrent : {pfirst, psecond})
    {
+      // Selecting a layer puts the build off by one draw.
       m_pscreen->setCurrentLayerTo(document().get_layers().find_first(pcurrent.get()), true);
       build();
+      build();
+      EXPECT_EQ(pfirst->picture_bytes() + psecond->picture_bytes(), 2 * iPicture) << pcurrent->get_name().c_str();
       pcurrent->BoxColors.front() = color::color(10, 200, 30, 255);
       pcurrent->set_changed(layer_change::colours);
       build();
-      ASSERT_EQ(pcurrent->picture_bytes(), 2 * iPicture) << pcurrent->get_name().c_str();
+      pcurrent->change(layer_change::paths, [&] { pcurrent->m_descriptionPower.m_iMode = 3; });
+      build();
+      ASSERT_EQ(pcurrent->picture_bytes(), 3 * iPicture) << pcurrent->get_name().c_str();
    }
    EXPECT_EQ(pfirst->picture_bytes(), iPicture);
+   m_pscreen->on_window_idle();
+   EXPECT_EQ(psecond->picture_bytes(), iPicture);
+   EXPECT_EQ(document().budget().in_use(), saved_and_opened_afresh()->budget_in_use());
 }
 
 // A layer that alone makes its part of the raster takes no memory of its own once the screen is

@@ -218,6 +218,18 @@ int random_int(std::mt19937 & random, int iMin, int iMax)
    return std::uniform_int_distribution<int>(iMin, iMax)(random);
 }
 
+// A data or power pattern of the current layer, as the pattern picker sets it.
+std::string pick_path_pattern(screen_under_test & screen, std::mt19937 & random)
+{
+   const bool bData = random_int(random, 0, 2) != 0;
+   const int iPattern = random_int(random, 0, 7);
+   screen.global().change_current_boxes_layer(layer_change::paths, [&](boxes_layer & layer)
+   {
+      (bData ? layer.m_descriptionData : layer.m_descriptionPower).m_iMode = iPattern;
+   });
+   return bData ? "data pattern" : "power pattern";
+}
+
 // One random edit, told by what it changed; the same edit on the same document with the same
 // random state does the same thing.
 std::string apply_random_edit(screen_under_test & screen, std::mt19937 & random)
@@ -226,7 +238,7 @@ std::string apply_random_edit(screen_under_test & screen, std::mt19937 & random)
    Global & global = screen.global();
    const long long iCount = document.get_layers_count();
    pointer<boxes_layer> pboxes = random_screen_layer(document, random);
-   switch (random_int(random, 0, 17))
+   switch (random_int(random, 0, 18))
    {
    case 0:
       if (pboxes)
@@ -371,6 +383,8 @@ std::string apply_random_edit(screen_under_test & screen, std::mt19937 & random)
          pboxes->set_changed();
       }
       return "data path over its pixel limit";
+   case 17:
+      return pick_path_pattern(screen, random);
    default:
       if (pboxes)
       {
@@ -484,6 +498,29 @@ std::string first_difference(const image::image & a, const image::image & b)
    return {};
 }
 
+// Where the own picture of a shown layer of `edited` first differs from that of the same layer of
+// `whole` (which the PSD export writes), or nothing when they are equal.
+std::string first_layer_difference(const screen_under_test & edited, const screen_under_test & whole)
+{
+   for (long long i = 0; i < edited.document().get_layers_count(); ++i)
+   {
+      const pointer<image::image> pdrawn = edited.document().get_layer(i)->get_offscreen();
+      const pointer<image::image> pexpected = whole.document().get_layer(i)->get_offscreen();
+      if (pdrawn && pexpected && !edited.document().get_layer(i)->is_hidden())
+      {
+         if (pdrawn->width() != pexpected->width() || pdrawn->height() != pexpected->height())
+         {
+            return format("layer %lld: %d x %d, not %d x %d", i, pdrawn->width(), pdrawn->height(), pexpected->width(), pexpected->height()).c_str();
+         }
+         if (const std::string strDifference = first_difference(*pdrawn, *pexpected); !strDifference.empty())
+         {
+            return format("layer %lld: ", i).c_str() + strDifference;
+         }
+      }
+   }
+   return {};
+}
+
 } // namespace
 
 TEST(frame_rebuild, after_every_random_edit_equals_a_whole_build)
@@ -539,16 +576,7 @@ TEST(frame_rebuild, layers_drawn_into_the_frame_equal_a_whole_build_after_every_
          sequence.apply(apply_random_placement_edit);
          ASSERT_EQ(first_difference(*edited.frame_at(dZoom), *whole.frame_at(dZoom)), "") << "sequence " << iSequence << " after " << sequence.edits();
          ASSERT_EQ(first_difference(edited.frame(), whole.frame()), "") << "sequence " << iSequence << " after " << sequence.edits();
-         for (long long i = 0; i < edited.document().get_layers_count(); ++i)
-         {
-            const pointer<image::image> pdrawn = edited.document().get_layer(i)->get_offscreen();
-            const pointer<image::image> pexpected = whole.document().get_layer(i)->get_offscreen();
-            if (pdrawn && pexpected && !edited.document().get_layer(i)->is_hidden())
-            {
-               ASSERT_EQ(pdrawn->width(), pexpected->width());
-               ASSERT_EQ(first_difference(*pdrawn, *pexpected), "") << "layer " << i << ", sequence " << iSequence << " after " << sequence.edits();
-            }
-         }
+         ASSERT_EQ(first_layer_difference(edited, whole), "") << "sequence " << iSequence << " after " << sequence.edits();
       }
    }
 }
@@ -593,6 +621,43 @@ TEST(frame_rebuild, colours_picked_in_a_row_equal_a_whole_build)
          ASSERT_EQ(first_difference(*edited.frame_at(dZoom), *whole.frame_at(dZoom)), "") << "pick " << int(uPick) << " at zoom " << dZoom;
       }
       ASSERT_EQ(first_difference(edited.frame(), whole.frame()), "") << "at zoom " << dZoom;
+   }
+}
+
+// Patterns picked one after another on the current layer draw only its paths and labels again,
+// between other edits of every kind (colours, drags, another current layer, an idle moment): the
+// frame, its shrunk copy and the layers' own pictures equal those of a whole build.
+TEST(frame_rebuild, patterns_picked_between_other_edits_equal_a_whole_build)
+{
+   empty_data_folder();
+   screen_under_test edited;
+   screen_under_test whole;
+   const auto pick_mostly = [](screen_under_test & screen, std::mt19937 & random)
+   {
+      return random_int(random, 0, 2) != 0 ? pick_path_pattern(screen, random) : apply_random_placement_edit(screen, random);
+   };
+   for (int iSequence = 0; iSequence < 60; ++iSequence)
+   {
+      for (screen_under_test * pscreen : {&edited, &whole})
+      {
+         pscreen->set_up_tiled_document();
+         // One of the walls, with fills that cover it or not.
+         std::mt19937 choice(static_cast<std::uint32_t>(iSequence));
+         pointer<boxes_layer> pwall = random_screen_layer(pscreen->document(), choice);
+         pscreen->global().set_current_layer_index(pscreen->document().get_layers().find_first(pwall.get()));
+         pwall->BoxColors.front().m_uchA = iSequence % 4 == 0 ? 160 : 255;
+      }
+      edited.build();
+      const double dZoom = iSequence % 2 == 0 ? 0.25 : 1.0;
+      edited.frame_at(dZoom);
+      random_edits sequence(edited, whole, iSequence);
+      for (int iEdit = 0; iEdit < 8; ++iEdit)
+      {
+         sequence.apply(pick_mostly);
+         ASSERT_EQ(first_difference(*edited.frame_at(dZoom), *whole.frame_at(dZoom)), "") << "sequence " << iSequence << " after " << sequence.edits();
+         ASSERT_EQ(first_difference(edited.frame(), whole.frame()), "") << "sequence " << iSequence << " after " << sequence.edits();
+         ASSERT_EQ(first_layer_difference(edited, whole), "") << "sequence " << iSequence << " after " << sequence.edits();
+      }
    }
 }
 
