@@ -406,20 +406,30 @@ void BM_window_frame_after_drag(benchmark::State & state)
    }
 }
 
+// Layer `iLayer` made current, then edited as a tool window edits the current layer, by
+// `edit_step` (given the step's number), each edit followed by the window frame.
+template <typename EDIT>
+void edits_of_current_layer(benchmark::State & state, root_screen & screen, long long iLayer, layer_change echange, EDIT edit_step)
+{
+   screen.global().set_current_layer_index(iLayer);
+   screen.draw_frame();
+   int iStep = 0;
+   for (auto _ : state)
+   {
+      ++iStep;
+      screen.global().change_current_boxes_layer(echange, [&](boxes_layer & layer) { edit_step(layer, iStep); });
+      screen.draw_frame();
+   }
+}
+
 // A new box colour of the second layer (of four, or of one when the argument says so), as the
 // "Colors" tool window sets it on the current layer, then the window frame.
 void colour_edits(benchmark::State & state, root_screen & screen, long long iLayer)
 {
-   pointer<boxes_layer> pedited = screen.layer(iLayer);
-   screen.global().set_current_layer_index(iLayer);
-   screen.draw_frame();
-   std::uint8_t uRed = 0;
-   for (auto _ : state)
+   edits_of_current_layer(state, screen, iLayer, layer_change::colours, [](boxes_layer & layer, int iStep)
    {
-      const color::color colour(++uRed, 127, 127, 255);
-      screen.global().change_current_boxes_layer(layer_change::colours, [colour](boxes_layer & layer) { layer.BoxColors.front() = colour; });
-      screen.draw_frame();
-   }
+      layer.BoxColors.front() = color::color(static_cast<std::uint8_t>(iStep), 127, 127, 255);
+   });
 }
 
 void BM_window_frame_after_colour(benchmark::State & state)
@@ -443,16 +453,14 @@ void BM_window_frame_after_colour_of_one_layer(benchmark::State & state)
    colour_edits(state, *s_pscreen, 0);
 }
 
-// The data pattern of the second layer of four, as the "Data-Flow Diagram" window sets it.
+// The next data pattern of the second layer of four, as the "Data-Flow Diagram" window sets it on
+// the current layer.
 void BM_window_frame_after_data_pattern(benchmark::State & state)
 {
-   root_screen & screen = root_screen_with(static_cast<int>(state.range(0)), false);
-   pointer<boxes_layer> pedited = screen.layer(1);
-   for (auto _ : state)
+   edits_of_current_layer(state, root_screen_with(static_cast<int>(state.range(0)), false), 1, layer_change::paths, [](boxes_layer & layer, int)
    {
-      pedited->change(layer_change::look, [&] { pedited->m_descriptionData.m_iMode = (pedited->m_descriptionData.m_iMode + 1) % 8; });
-      screen.draw_frame();
-   }
+      layer.m_descriptionData.m_iMode = (layer.m_descriptionData.m_iMode + 1) % 8;
+   });
 }
 
 // The whole window frame of the four-layer 8K document with the layers' default cabinet-name

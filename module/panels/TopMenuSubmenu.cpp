@@ -319,14 +319,14 @@ void TopMenuSubmenu::draw_scroll_arrows(zel2d::context * pcontext)
    arrow(fBottom - fStrip * 0.5f + 2.0f, 1.0f, bMoreBelow);
 }
 
-function<void()> TopMenuSubmenu::on_current_screen_layer(const function<void(boxes_layer &)> & edit) const
+function<void()> TopMenuSubmenu::on_current_screen_layer(const function<void(boxes_layer &)> & edit, layer_change echange) const
 {
    Global * pglobal = m_pglobal;
-   return [pglobal, edit]
+   return [pglobal, edit, echange]
    {
       if (pglobal)
       {
-         pglobal->change_current_boxes_layer(layer_change::look, edit);
+         pglobal->change_current_boxes_layer(echange, edit);
       }
    };
 }
@@ -374,7 +374,7 @@ void TopMenuSubmenu::build_action_table()
    for (int iPattern = 1; iPattern <= 8; ++iPattern)
    {
       m_actions[format("Path Pattern %d", iPattern)] = on_current_screen_layer(
-         [iPattern](boxes_layer & layer) { layer.m_descriptionData.m_iMode = iPattern - 1; });
+         [iPattern](boxes_layer & layer) { layer.m_descriptionData.m_iMode = iPattern - 1; }, layer_change::paths);
    }
    m_actions["No Live Output"] = [pglobal] { set_live_output(pglobal, -1); };
    // The tool windows and the links are the screen's own.

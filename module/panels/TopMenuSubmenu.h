@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "document/app_layer.h"
 #include "orvo/function.h"
 #include "orvo/keyboard.h"
 #include "orvo/path.h"
@@ -85,9 +86,9 @@ private:
 
    void add_item(scoped_string_base strLine);
    void build_action_table();
-   // An action that changes the current screen layer by `edit`, as a change of its look (see
+   // An action that changes the current screen layer by `edit`, as a change of the kind given (see
    // `Global::change_current_boxes_layer`); nothing when the current layer is no screen layer.
-   function<void()> on_current_screen_layer(const function<void(boxes_layer &)> & edit) const;
+   function<void()> on_current_screen_layer(const function<void(boxes_layer &)> & edit, layer_change echange = layer_change::look) const;
    void reload_all() const;
 
    Global * m_pglobal = nullptr;

@@ -77,7 +77,7 @@ void SnakeSelector::on_pattern_clicked(int iPattern)
    {
       return;
    }
-   player->change(layer_change::look, [&] { pattern_of(*player) = iPattern; });
+   player->change(layer_change::paths, [&] { pattern_of(*player) = iPattern; });
    get_settings_from_layer(player);
 }
 
