@@ -95,6 +95,22 @@ void set_up_wall(boxes_layer & layer)
    layer.BoxTintColors.clear();
 }
 
+// A document of two walls (`set_up_wall`), the one edited current and drawn.
+struct two_walls
+{
+   two_walls()
+   {
+      set_up_wall(*pedited);
+      set_up_wall(*pother);
+      pdocument->set_current_layer_index(pdocument->get_layers().find_first(pedited.get()));
+      frame_build{*pedited};
+   }
+
+   pointer<project> pdocument = make_pointer<project>(nullptr);
+   pointer<boxes_layer> pedited = pdocument->new_boxes_layer();
+   pointer<boxes_layer> pother = pdocument->new_boxes_layer();
+};
+
 // Whether the layer's picture is that of a layer of the same settings drawn whole.
 testing::AssertionResult equals_layer_drawn_whole(const boxes_layer & layer)
 {
@@ -459,17 +475,14 @@ TEST(boxes_layer_drawing, ALayerThatOnlyMovedEqualsOneDrawnWholeAtItsNewPlace)
 
 // The current layer of a document keeps what it draws over its box fills from its first colour
 // change on: the next colour changes only fill its boxes again under it (the corner labels are
-// the only texts drawn), with the pixels of a layer drawn whole; one other layer keeping its
-// overlay makes it let go, and fills that no longer cover the picture draw it whole.
+// the only texts drawn), with the pixels of a layer drawn whole; fills that no longer cover the
+// picture draw it whole, and another layer made current keeps an overlay of its own.
 TEST(boxes_layer_drawing, ColourChangesOfTheCurrentLayerOnlyFillItsBoxesAgain)
 {
-   auto pdocument = make_pointer<project>(nullptr);
-   pointer<boxes_layer> pedited = pdocument->new_boxes_layer();
-   pointer<boxes_layer> pother = pdocument->new_boxes_layer();
-   set_up_wall(*pedited);
-   set_up_wall(*pother);
-   pdocument->set_current_layer_index(pdocument->get_layers().find_first(pedited.get()));
-   frame_build{*pedited};
+   const two_walls walls;
+   const pointer<boxes_layer> & pedited = walls.pedited;
+   const pointer<boxes_layer> & pother = walls.pother;
+   const pointer<project> & pdocument = walls.pdocument;
    const std::int64_t iPictureBytes = pedited->picture_bytes();
    struct step
    {
@@ -510,13 +523,9 @@ TEST(boxes_layer_drawing, ColourChangesOfTheCurrentLayerOnlyFillItsBoxesAgain)
 // not current keeps none.
 TEST(boxes_layer_drawing, PatternChangesOfTheCurrentLayerDrawOnlyItsPathsAndLabelsAgain)
 {
-   auto pdocument = make_pointer<project>(nullptr);
-   pointer<boxes_layer> pedited = pdocument->new_boxes_layer();
-   pointer<boxes_layer> pother = pdocument->new_boxes_layer();
-   set_up_wall(*pedited);
-   set_up_wall(*pother);
-   pdocument->set_current_layer_index(pdocument->get_layers().find_first(pedited.get()));
-   frame_build{*pedited};
+   const two_walls walls;
+   const pointer<boxes_layer> & pedited = walls.pedited;
+   const pointer<boxes_layer> & pother = walls.pother;
    const std::int64_t iPicture = pedited->picture_bytes();
    struct step
    {

@@ -521,6 +521,21 @@ std::string first_layer_difference(const screen_under_test & edited, const scree
    return {};
 }
 
+// Where `edited` first differs from `whole`: in the frame drawn at `dZoom` (from the canvas's
+// shrunk copy), in the frame, or in a layer's own picture; nothing when they are equal.
+std::string first_difference_of_builds(const screen_under_test & edited, const screen_under_test & whole, double dZoom)
+{
+   if (std::string strDifference = first_difference(*edited.frame_at(dZoom), *whole.frame_at(dZoom)); !strDifference.empty())
+   {
+      return "at zoom " + std::to_string(dZoom) + ": " + strDifference;
+   }
+   if (std::string strDifference = first_difference(edited.frame(), whole.frame()); !strDifference.empty())
+   {
+      return "frame: " + strDifference;
+   }
+   return first_layer_difference(edited, whole);
+}
+
 } // namespace
 
 TEST(frame_rebuild, after_every_random_edit_equals_a_whole_build)
@@ -574,9 +589,7 @@ TEST(frame_rebuild, layers_drawn_into_the_frame_equal_a_whole_build_after_every_
       for (int iEdit = 0; iEdit < 6; ++iEdit)
       {
          sequence.apply(apply_random_placement_edit);
-         ASSERT_EQ(first_difference(*edited.frame_at(dZoom), *whole.frame_at(dZoom)), "") << "sequence " << iSequence << " after " << sequence.edits();
-         ASSERT_EQ(first_difference(edited.frame(), whole.frame()), "") << "sequence " << iSequence << " after " << sequence.edits();
-         ASSERT_EQ(first_layer_difference(edited, whole), "") << "sequence " << iSequence << " after " << sequence.edits();
+         ASSERT_EQ(first_difference_of_builds(edited, whole, dZoom), "") << "sequence " << iSequence << " after " << sequence.edits();
       }
    }
 }
@@ -654,9 +667,7 @@ TEST(frame_rebuild, patterns_picked_between_other_edits_equal_a_whole_build)
       for (int iEdit = 0; iEdit < 8; ++iEdit)
       {
          sequence.apply(pick_mostly);
-         ASSERT_EQ(first_difference(*edited.frame_at(dZoom), *whole.frame_at(dZoom)), "") << "sequence " << iSequence << " after " << sequence.edits();
-         ASSERT_EQ(first_difference(edited.frame(), whole.frame()), "") << "sequence " << iSequence << " after " << sequence.edits();
-         ASSERT_EQ(first_layer_difference(edited, whole), "") << "sequence " << iSequence << " after " << sequence.edits();
+         ASSERT_EQ(first_difference_of_builds(edited, whole, dZoom), "") << "sequence " << iSequence << " after " << sequence.edits();
       }
    }
 }
