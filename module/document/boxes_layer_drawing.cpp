@@ -1,3 +1,15 @@
+// Index, in order; each section opens with a "// [SECTION] Name" line:
+// - Helpers: constants, cabinet names, feet and inches, label anchors, grids on whole pixels.
+// - Frame build: the layer's picture drawn whole, or only what changed since the last one.
+// - Kept overlay and corner labels: what a colour change or a move redraws.
+// - Paths: the data and power paths with their arrows.
+// - Labels: the size lines, the layer's name, the power, the information line, the corner labels.
+// - Box fills: the colours of the boxes, written in runs of pixels under the overlay.
+// - Grid: the outlines of the boxes, as pixel bands where the boxes tile the picture.
+// - Cabinet names: drawn in bands of rows on the worker pool.
+// - Circle and centre lines.
+// - Weight and diagonal: the screen's weight, and its diagonal as text.
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -18,6 +30,8 @@
 
 namespace Tarvossa_BrisvanePro
 {
+
+// [SECTION] Helpers
 
 namespace
 {
@@ -152,6 +166,8 @@ void copy_pixels(const image::image & from, image::image & to)
 
 } // namespace
 
+// [SECTION] Frame build
+
 void boxes_layer::build_frame(zel2d::context * pcontext, const error_callback & on_error)
 {
    const int iWidth = get_full_width();
@@ -254,24 +270,6 @@ bool boxes_layer::can_refill(const drawn_look & look) const
 {
    // The look names the picture, which keeps its size: the overlay was kept at that size.
    return m_pimageOverlay && m_ooverlaylook && m_ooverlaylook->has_shape_of(look);
-}
-
-// The current layer keeps its overlay from its first colour change on: the user is then likely
-// to try more colours on it.
-bool boxes_layer::should_keep_overlay() const
-{
-   const project * pdocument = get_document();
-   return pdocument != nullptr && pdocument->current_layer().get() == this && (m_pimageOverlay || m_iColoursRevision != m_iColoursRevisionDrawn);
-}
-
-bool boxes_layer::keep_overlay(const image::image & picture)
-{
-   if (!keep_copy(m_pimageOverlay, picture))
-   {
-      drop_overlay();
-      return false;
-   }
-   return true;
 }
 
 // A kept picture without the box fills serves whatever their colours, as they are put under last;
@@ -390,6 +388,26 @@ bool boxes_layer::keep_copy(pointer<image::image> & pkept, const image::image & 
    return true;
 }
 
+// [SECTION] Kept overlay and corner labels
+
+// The current layer keeps its overlay from its first colour change on: the user is then likely
+// to try more colours on it.
+bool boxes_layer::should_keep_overlay() const
+{
+   const project * pdocument = get_document();
+   return pdocument != nullptr && pdocument->current_layer().get() == this && (m_pimageOverlay || m_iColoursRevision != m_iColoursRevisionDrawn);
+}
+
+bool boxes_layer::keep_overlay(const image::image & picture)
+{
+   if (!keep_copy(m_pimageOverlay, picture))
+   {
+      drop_overlay();
+      return false;
+   }
+   return true;
+}
+
 void boxes_layer::finish_with_corner_labels(zel2d::context * pcontext, const drawn_look & look)
 {
    OffscreenDraw offscreen(pcontext, m_pimageOffscreen.get());
@@ -452,6 +470,8 @@ bool boxes_layer::boxes_cover_picture() const
           lines_tile_pixels(*this, &display_box::row_edges, Rows, get_full_height());
 }
 
+// [SECTION] Paths
+
 // Each path's arrows keep the shift its lines were drawn with, even when the other path failed
 // in between.
 void boxes_layer::draw_paths(zel2d::context * pcontext, const error_callback & on_error)
@@ -512,6 +532,8 @@ void boxes_layer::run_path_step(int & iDrawSwitch, const error_callback & on_err
    set_changed();
    report(on_error, strError);
 }
+
+// [SECTION] Labels
 
 float boxes_layer::physical_width() const noexcept
 {
@@ -637,6 +659,8 @@ void boxes_layer::draw_label(zel2d::context * pcontext, int x, int y, scoped_str
    pcontext->set_stroke_color(colorText);
    pcontext->text(placed.m_point.x, placed.m_point.y, strText);
 }
+
+// [SECTION] Box fills
 
 // Every box gets i = row + column: neighbours alternate between a colour and its tint, and the
 // colours run in diagonal bands, each colour covering two diagonals.
@@ -872,6 +896,8 @@ void boxes_layer::refill_boxes(zel2d::context * pcontext, bool bCornersKept)
    m_paletteUnderOverlay = std::move(palette);
 }
 
+// [SECTION] Grid
+
 // Unturned grids are drawn as crisp pixel outlines; a turned layer strokes each box inset by
 // half the line width.
 void boxes_layer::_draw_boxes_grid(zel2d::context * pcontext)
@@ -1052,6 +1078,8 @@ void boxes_layer::fill_grid_bands(zel2d::context * pcontext)
    fill_rows_whole();
 }
 
+// [SECTION] Cabinet names
+
 // Letters name the columns and numbers the rows; reversed, letters name the rows. Every name is
 // drawn at the layer's name size at its box centre, also where it is wider than its box: the user
 // chose the size. A name size of 0 switches the names off.
@@ -1110,6 +1138,8 @@ void boxes_layer::draw_names_in_rows(zel2d::context * pcontext, int iFirstRow, i
       edges_overlapping_pixels(iFirstRow - iReach, iEndRow + iReach));
 }
 
+// [SECTION] Circle and centre lines
+
 void boxes_layer::_draw_circle(zel2d::context * pcontext)
 {
    OffscreenDraw offscreen(pcontext, get_offscreen().get());
@@ -1157,6 +1187,8 @@ void boxes_layer::_draw_dotted(zel2d::context * pcontext)
    }
    pcontext->stroke();
 }
+
+// [SECTION] Weight and diagonal
 
 // A half box of the first or last column or row weighs half, a corner box of both a quarter.
 float boxes_layer::getTotalPanelWeight() const

@@ -1,3 +1,16 @@
+// Index, in order; each section opens with a "// [SECTION] Name" line:
+// - Helpers: the key text of a press, the Window menu's toggle.
+// - Construction: the controller and every widget of the root screen.
+// - Current layer: the widgets reloaded from it, the tool windows shown for it.
+// - Layout: the strips, the side panel and the canvas placed by the window's size.
+// - Keyboard and mouse: modifiers, shortcuts, the focus skip, presses under an open menu.
+// - Drawing and closing: the background, the idle moment, the quit question.
+// - Calls of the other widgets: redraws, the raster label, the power, the live output, the
+//   front widget.
+// - Focus: the text box that has the focus and its value put back, the focus order's moves.
+// - Menu actions: the Window and Help menus, the add-layer menu.
+// - Tool-window layout: where the tool windows stand, kept in a file between runs.
+
 #include "screen/MainScreen.h"
 
 #include <algorithm>
@@ -38,6 +51,8 @@
 
 namespace Tarvossa_BrisvanePro
 {
+
+// [SECTION] Helpers
 
 namespace
 {
@@ -91,6 +106,8 @@ void toggle_tool_window(SettingsBaseWindow * pwindow)
 }
 
 } // namespace
+
+// [SECTION] Construction
 
 MainScreen::MainScreen(user::interaction * pinteraction) :
    screen_link(pinteraction, {0, 0}, "Brisvane LED Pro")
@@ -157,6 +174,8 @@ void MainScreen::create_main_screen()
    m_pglobal->load_default_presets();
    set_visible(true);
 }
+
+// [SECTION] Current layer
 
 void MainScreen::reload_all(bool bUpdate)
 {
@@ -235,6 +254,8 @@ void MainScreen::update_settings_visibility()
    reload_all(true);
 }
 
+// [SECTION] Layout
+
 int MainScreen::tool_bar_bottom(int iWidth) const
 {
    return g_iMenuStripBottom + (m_ptoppanel ? m_ptoppanel->height_for_width(iWidth) : TopPanel::row_height);
@@ -312,6 +333,8 @@ bool MainScreen::resize_event(const size_type<int> & size)
    resize_elements_to_window_size(size.width, size.height);
    return bHandled;
 }
+
+// [SECTION] Keyboard and mouse
 
 void MainScreen::on_modifier_key(user::enum_key egroup, int iAction)
 {
@@ -430,6 +453,8 @@ bool MainScreen::on_mouse_down(zelui::Widget * pwidget)
    return false;
 }
 
+// [SECTION] Drawing and closing
+
 void MainScreen::draw_contents(zel2d::context * pcontext)
 {
    try
@@ -479,6 +504,8 @@ void MainScreen::on_close()
    set_need_redraw();
    post_redraw();
 }
+
+// [SECTION] Calls of the other widgets
 
 bool MainScreen::isOnlyCurrent() const
 {
@@ -568,6 +595,8 @@ void MainScreen::move_top_menu_to_front()
    }
 }
 
+// [SECTION] Focus
+
 void MainScreen::on_child_set_focus(zelui::Widget * pwidget)
 {
    if (auto * ptextbox = dynamic_cast<zelui::TextBox *>(pwidget); ptextbox && is_settings_base_widget(pwidget))
@@ -628,6 +657,8 @@ void MainScreen::reapply_settings_base_widget_previous_value()
       ptextbox->callback()(ptextbox->value());
    }
 }
+
+// [SECTION] Menu actions
 
 void MainScreen::open_product_page()
 {
@@ -746,6 +777,7 @@ void MainScreen::showAddLayerContextMenu()
    m_paddlayermenu->set_need_redraw();
 }
 
+// [SECTION] Tool-window layout
 // The tool-window layout file: where the tool windows stand and whether each shows while a
 // screen layer is current, kept between runs.
 

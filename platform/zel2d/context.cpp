@@ -1,3 +1,18 @@
+// Index, in order; each section opens with a "// [SECTION] Name" line:
+// - Helpers: Cairo matrices, text alignment offsets, device points.
+// - Implementation: the state saved and restored, the path kept aside, the fonts, and the
+//   direct writers that skip the general rasteriser.
+// - Construction and target.
+// - State and transform: save, restore, translate, rotate, scale.
+// - Scissor.
+// - Path: lines, rectangles, circles.
+// - Paint: colours, stroke width, image patterns.
+// - Fill and stroke.
+// - Text: faces, sizes, alignment, drawing and measuring.
+// - Pixel outlines: a rectangle's outline of whole pixels.
+// - Images: made, updated, shared, sized, loaded and deleted by handle.
+// - Text listener and font sink.
+
 #include "zel2d/context.h"
 
 #include <cairo.h>
@@ -27,6 +42,8 @@
 
 namespace zel2d
 {
+
+// [SECTION] Helpers
 
 namespace
 {
@@ -80,6 +97,8 @@ std::pair<double, double> device_point(cairo_t * pcairo, float x, float y)
 }
 
 } // namespace
+
+// [SECTION] Implementation
 
 struct context::state
 {
@@ -559,6 +578,8 @@ struct context::implementation
    }
 };
 
+// [SECTION] Construction and target
+
 context::context() : m_pimpl(std::make_unique<implementation>())
 {
    m_pimpl->set_target(nullptr);
@@ -575,6 +596,8 @@ void context::set_target(const pointer<draw2d::graphics> & pgraphics)
 {
    m_pimpl->set_target(pgraphics);
 }
+
+// [SECTION] State and transform
 
 void context::save()
 {
@@ -617,6 +640,8 @@ void context::reset_transform()
    cairo_identity_matrix(m_pimpl->m_pcairo);
 }
 
+// [SECTION] Scissor
+
 void context::scissor(float x, float y, float w, float h)
 {
    reset_scissor();
@@ -639,6 +664,8 @@ void context::reset_scissor()
    m_pimpl->m_state.m_bClipIsBox = true;
    m_pimpl->m_state.m_clip = device_box::everywhere();
 }
+
+// [SECTION] Path
 
 void context::begin_path()
 {
@@ -727,6 +754,8 @@ void context::close_path()
    m_pimpl->m_polyline.give_up();
 }
 
+// [SECTION] Paint
+
 void context::set_fill_color(color::color color)
 {
    m_pimpl->m_state.m_colorFill = color;
@@ -765,6 +794,8 @@ paint context::image_pattern(float ox, float oy, float w, float h, float fAngle,
    std::copy(std::begin(values), std::end(values), std::begin(made.m_daTransform));
    return made;
 }
+
+// [SECTION] Fill and stroke
 
 void context::fill()
 {
@@ -839,6 +870,8 @@ void context::stroke()
    cairo_stroke_preserve(m_pimpl->m_pcairo);
 }
 
+// [SECTION] Text
+
 void context::set_font_face(scoped_string_base name)
 {
    m_pimpl->m_state.m_pfontface = m_pimpl->m_psink->find(name);
@@ -900,6 +933,8 @@ float context::text_bounds(float x, float y, scoped_string_base text, float * bo
    return measure.m_fAdvance;
 }
 
+// [SECTION] Pixel outlines
+
 void context::pixel_rectangle_outline(int x, int y, int w, int h, color::color color, int iWidth)
 {
    if (w < 1 || h < 1 || iWidth < 1)
@@ -940,6 +975,8 @@ void context::pixel_rectangle_outline(int x, int y, int w, int h, color::color c
       cairo_set_antialias(pcairo, CAIRO_ANTIALIAS_DEFAULT);
    });
 }
+
+// [SECTION] Images
 
 int context::create_image_rgba(int iWidth, int iHeight, int iFlags, const void * pixels, int iLayout)
 {
@@ -1023,6 +1060,8 @@ void context::delete_image(int iImage)
 {
    image_store::shared().remove(iImage);
 }
+
+// [SECTION] Text listener and font sink
 
 void context::set_text_listener(text_listener listener)
 {

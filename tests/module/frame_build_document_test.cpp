@@ -303,36 +303,45 @@ TEST_F(document_frames, ALayerThatRunsOutOfMemoryIsNamedWithWhatItsPictureNeeds)
 TEST_F(document_frames, TextsWhoseLettersCannotBeDrawnAreToldOnceAndTheFrameStillShows)
 {
    SKIP_WHERE_SANITIZERS_TAKE_THE_ADDRESS_SPACE();
-   pointer<boxes_layer> pwall = add_screen("Wall", 3, 0, 0);
-   pwall->DrawSnake = 1;
-   document().m_bRasterLabel = true;
-   document().m_straRasterLabel.add("Hello");
-   document().m_iRasterLabelX = document().m_iRasterLabelY = 0;
-   ASSERT_TRUE(build());
-   // Letters at these sizes take over 100 KB each.
-   pwall->LabelFontSize = 500;
-   pwall->set_changed();
-   document().m_iRasterLabelFontSize = 501;
-   EXPECT_TRUE(passes_under_address_space_limit(address_space_in_use() + (std::uint64_t{1} << 20), [&] {
-      allocate_large_blocks_apart(64 << 10);
-      for (int i = 0; i < 4; ++i)
+   const auto letters_are_told = [&] {
+      pointer<boxes_layer> pwall = add_screen("Wall", 3, 0, 0);
+      pwall->DrawSnake = 1;
+      document().m_bRasterLabel = true;
+      document().m_straRasterLabel.add("Hello");
+      document().m_iRasterLabelX = document().m_iRasterLabelY = 0;
+      if (!build())
       {
-         build();
+         return false;
       }
-      std::vector<std::string> messages;
-      for (const zelui::MessageDialog * pbox : error_boxes())
-      {
-         messages.emplace_back(pbox->message());
-      }
-      const std::vector<std::string> expected{
-         "The layer \"Wall\" cannot be drawn: a text at size 500 needs more memory for its letters than this computer could give.",
-         "The raster label cannot be drawn: a text at size 501 needs more memory for its letters than this computer could give."};
-      for (const std::string & str : messages)
-      {
-         std::cerr << str << "\n";
-      }
-      return messages == expected && pwall->DrawSnake == 1 && !pwall->get_offscreen() && m_pglobal->frame().picture() != nullptr;
-   }));
+      // Letters at these sizes take over 100 KB each.
+      pwall->LabelFontSize = 500;
+      pwall->set_changed();
+      document().m_iRasterLabelFontSize = 501;
+      return passes_under_address_space_limit(address_space_in_use() + (std::uint64_t{1} << 20), [&] {
+         allocate_large_blocks_apart(64 << 10);
+         for (int i = 0; i < 4; ++i)
+         {
+            build();
+         }
+         std::vector<std::string> messages;
+         for (const zelui::MessageDialog * pbox : error_boxes())
+         {
+            messages.emplace_back(pbox->message());
+         }
+         const std::vector<std::string> expected{
+            "The layer \"Wall\" cannot be drawn: a text at size 500 needs more memory for its letters than this computer could give.",
+            "The raster label cannot be drawn: a text at size 501 needs more memory for its letters than this computer could give."};
+         for (const std::string & str : messages)
+         {
+            std::cerr << str << "\n";
+         }
+         return messages == expected && pwall->DrawSnake == 1 && !pwall->get_offscreen() && m_pglobal->frame().picture() != nullptr;
+      });
+   };
+   // In a process of its own: what earlier tests of this program left in memory would serve the
+   // letters still.
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(::_exit(letters_are_told() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(document_frames, ARasterBeyondThePictureSizeLimitIsToldOnceAndDrawnAgainWhenItFits)
