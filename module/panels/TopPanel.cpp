@@ -116,20 +116,20 @@ bool TopPanel::on_size_typed(zelui::TextBox * pbox, scoped_string_base strText, 
 {
    std::uint64_t uSize = calc_dimension(strText);
    pbox->set_value(format("%llu", static_cast<unsigned long long>(uSize)), e_source_sync);
-   if (project * pproject = m_pglobal->current_project())
-   {
-      (pproject->*pfnSetSize)(static_cast<int>(uSize));
-   }
+   m_pglobal->change_document(document_change::raster_size, [&](project & document) { (document.*pfnSetSize)(static_cast<int>(uSize)); });
    return true;
 }
 
 void TopPanel::on_aspect_toggled(bool bOn)
 {
-   project * pproject = m_pglobal->current_project();
-   if (pointer<image_layer> player = pproject ? pproject->current_layer().cast<image_layer>() : nullptr)
+   // The image layer marks itself changed.
+   m_pglobal->change_current_layer(layer_change{}, [bOn](app_layer & layer)
    {
-      player->setMaintainAspectRatio(bOn);
-   }
+      if (layer.get_layer_type() == e_layer_image)
+      {
+         static_cast<image_layer &>(layer).setMaintainAspectRatio(bOn);
+      }
+   });
 }
 
 void TopPanel::updatePaperNumbersVisual()

@@ -539,14 +539,6 @@ void MainScreen::redraw_live_output()
    }
 }
 
-void MainScreen::raster_label_follow_raster()
-{
-   if (m_psettingsrasterlabel)
-   {
-      m_psettingsrasterlabel->get_settings_from_raster();
-   }
-}
-
 void MainScreen::raster_label_follow_layer()
 {
    project * pproject = m_pglobal ? m_pglobal->current_project() : nullptr;

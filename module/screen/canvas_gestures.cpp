@@ -80,14 +80,6 @@ void canvas_gestures::reload_panels()
    }
 }
 
-void canvas_gestures::refresh_power()
-{
-   if (screen_link * pscreen = m_pglobal->get_app())
-   {
-      pscreen->update_power_amperes();
-   }
-}
-
 rectangle_type<int> canvas_gestures::selection() const
 {
    return {std::min(m_pointSelectionStart.x, m_pointSelectionEnd.x), std::min(m_pointSelectionStart.y, m_pointSelectionEnd.y),
@@ -133,13 +125,14 @@ void canvas_gestures::on_press(const point_type<int> & point, enumeration<user::
       const point_type<float> pointLayer = m_canvas.screenToLayer(point, player);
       if (bSelectGroup && is_boxes_layer(player))
       {
-         auto pboxes = player.cast<boxes_layer>();
-         // Toggling the box under the press decides the direction of the whole selection.
-         m_bSelectionExcludes = !pboxes->trigger_for_exclude_boxes(pointLayer.x, pointLayer.y);
+         // Toggling the box under the press decides the direction of the whole selection; the
+         // layer marks itself changed.
+         m_pglobal->change_layer(player, layer_change{}, [&](app_layer & layer)
+         { m_bSelectionExcludes = !static_cast<boxes_layer &>(layer).trigger_for_exclude_boxes(pointLayer.x, pointLayer.y); },
+                                 also_shown::power_total);
          m_pointSelectionStart = {saturated_int(pointLayer.x), saturated_int(pointLayer.y)};
          m_pointSelectionEnd = m_pointSelectionStart;
          m_bSelectionActive = true;
-         refresh_power();
          m_canvas.redraw_window(true);
       }
       else if (drags_layer(emodifiers, *player))
@@ -162,8 +155,12 @@ void canvas_gestures::on_press(const point_type<int> & point, enumeration<user::
    if (snake * psnake = custom_path_snake_to_edit(player))
    {
       const point_type<float> pointLayer = m_canvas.screenToLayer(point, player);
-      player.cast<boxes_layer>()->trigger_for_override_path(psnake, pointLayer.x, pointLayer.y,
-                                                            ebutton == user::e_mouse_right_button);
+      // The layer marks itself changed when the path changed.
+      m_pglobal->change_layer(player, layer_change{}, [&](app_layer & layer)
+      {
+         static_cast<boxes_layer &>(layer).trigger_for_override_path(psnake, pointLayer.x, pointLayer.y,
+                                                                     ebutton == user::e_mouse_right_button);
+      });
    }
 }
 
@@ -247,23 +244,22 @@ void canvas_gestures::end_box_selection(const pointer<app_layer> & player)
 {
    if (is_boxes_layer(player))
    {
-      auto pboxes = player.cast<boxes_layer>();
       const rectangle_type<int> rectangle = selection();
-      pboxes->change(layer_change::look, [&]
+      m_pglobal->change_layer(player, layer_change::look, [&](app_layer & layer)
       {
-         for (int iKey : pboxes->hit_test(rectangle))
+         auto & boxes = static_cast<boxes_layer &>(layer);
+         for (int iKey : boxes.hit_test(rectangle))
          {
             if (m_bSelectionExcludes)
             {
-               pboxes->ExcludeBoxes.add(iKey);
+               boxes.ExcludeBoxes.add(iKey);
             }
             else
             {
-               pboxes->ExcludeBoxes.erase(iKey);
+               boxes.ExcludeBoxes.erase(iKey);
             }
          }
-      });
-      refresh_power();
+      }, also_shown::power_total);
    }
    m_bSelectionActive = false;
    m_canvas.redraw_window(true);
@@ -286,10 +282,10 @@ void canvas_gestures::end_layer_drag(const pointer<app_layer> & player)
    if (player)
    {
       const point_type<int> point = dragged_offset(*player);
-      player->change(layer_change::place, [&]
+      m_pglobal->change_layer(player, layer_change::place, [&](app_layer & layer)
       {
-         player->set_offset_x(point.x);
-         player->set_offset_y(point.y);
+         layer.set_offset_x(point.x);
+         layer.set_offset_y(point.y);
       });
       if (player->is_logo())
       {
@@ -308,33 +304,33 @@ void canvas_gestures::end_resize(const pointer<app_layer> & player)
    const bool bMeasured = r.left != 0 || r.top != 0 || r.right != 0 || r.bottom != 0;
    if (bMeasured && is_image_layer(player))
    {
-      auto pimage = player.cast<image_layer>();
       const float fZoom = m_canvas.zoom();
       const auto unzoom = [fZoom](int i) { return static_cast<int>(static_cast<float>(i) / fZoom); };
       // One edit, one mark: the place and the size change together.
-      pimage->change(layer_change::look, [&]
+      m_pglobal->change_layer(player, layer_change::look, [&](app_layer & layer)
       {
-         pimage->set_offset_x(unzoom(r.left));
-         pimage->set_offset_y(unzoom(r.top));
-         if (pimage->getMaintainAspectRatio())
+         auto & image = static_cast<image_layer &>(layer);
+         image.set_offset_x(unzoom(r.left));
+         image.set_offset_y(unzoom(r.top));
+         if (image.getMaintainAspectRatio())
          {
             // The image layer derives the other side from its aspect ratio.
             if (m_iHandle == 0 || m_iHandle == 1)
             {
-               pimage->set_height(unzoom(r.height()));
+               image.set_height(unzoom(r.height()));
             }
             else
             {
-               pimage->set_width(unzoom(r.width()));
+               image.set_width(unzoom(r.width()));
             }
          }
          else
          {
-            pimage->set_width(unzoom(r.width()));
-            pimage->set_height(unzoom(r.height()));
+            image.set_width(unzoom(r.width()));
+            image.set_height(unzoom(r.height()));
          }
       });
-      if (pimage->is_logo())
+      if (player->is_logo())
       {
          m_pglobal->save_logo_layer();
       }
@@ -436,13 +432,15 @@ void canvas_gestures::carry_on(const point_type<int> & point, const size_type<in
    }
    else if (isPosValid(m_pointRasterLabelDragStart))
    {
-      if (pointer<project> pproject = document())
+      const float fZoom = m_canvas.zoom();
+      const auto moved = [fZoom](int iAtPress, int iStart, int i)
+      { return saturated_int(static_cast<double>(iAtPress) - std::trunc(static_cast<float>(iStart - i) / fZoom)); };
+      if (m_pglobal->change_document(document_change::raster_label, [&](project & document)
       {
-         const float fZoom = m_canvas.zoom();
-         pproject->m_iRasterLabelX = saturated_int(
-            static_cast<double>(m_pointRasterLabelAtPress.x) - std::trunc(static_cast<float>(m_pointRasterLabelDragStart.x - point.x) / fZoom));
-         pproject->m_iRasterLabelY = saturated_int(
-            static_cast<double>(m_pointRasterLabelAtPress.y) - std::trunc(static_cast<float>(m_pointRasterLabelDragStart.y - point.y) / fZoom));
+         document.m_iRasterLabelX = moved(m_pointRasterLabelAtPress.x, m_pointRasterLabelDragStart.x, point.x);
+         document.m_iRasterLabelY = moved(m_pointRasterLabelAtPress.y, m_pointRasterLabelDragStart.y, point.y);
+      }))
+      {
          m_canvas.redraw_window(true);
       }
    }
@@ -455,25 +453,20 @@ void canvas_gestures::carry_on(const point_type<int> & point, const size_type<in
 
 void canvas_gestures::on_space_key()
 {
-   pointer<project> pproject = document();
-   pointer<boxes_layer> pboxes = pproject ? pproject->current_boxes_layer() : pointer<boxes_layer>();
-   if (!pboxes)
+   // An empty path draws nothing: nothing is marked.
+   m_pglobal->change_current_boxes_layer(layer_change{}, [](boxes_layer & layer)
    {
-      return;
-   }
-   snake_description * pdescription = nullptr;
-   if (pboxes->m_descriptionData.m_iCustomPath != 0 && pboxes->custom_path_target == 1)
-   {
-      pdescription = &pboxes->m_descriptionData;
-   }
-   else if (pboxes->m_descriptionPower.m_iCustomPath != 0 && pboxes->custom_path_target == 0)
-   {
-      pdescription = &pboxes->m_descriptionPower;
-   }
-   if (pdescription && !pdescription->custom_paths.empty() && pdescription->custom_paths.back().size() > 1)
-   {
-      pdescription->custom_paths.emplace_back();
-   }
+      const bool bData = layer.m_descriptionData.m_iCustomPath != 0 && layer.custom_path_target == 1;
+      if (!bData && (layer.m_descriptionPower.m_iCustomPath == 0 || layer.custom_path_target != 0))
+      {
+         return;
+      }
+      auto & paths = (bData ? layer.m_descriptionData : layer.m_descriptionPower).custom_paths;
+      if (!paths.empty() && paths.back().size() > 1)
+      {
+         paths.emplace_back();
+      }
+   });
 }
 
 } // namespace Tarvossa_BrisvanePro

@@ -90,8 +90,6 @@ private:
    pointer<project> document() const;
    void select_layer(long long index);
    void reload_panels();
-   // The "Power" tool window's total, after the excluded boxes changed.
-   void refresh_power();
 
    void on_press(const point_type<int> & point, enumeration<user::enum_mouse> ebutton, const enumeration<user::enum_key> & emodifiers,
                  const pointer<app_layer> & player);

@@ -7,7 +7,6 @@
 #include <numbers>
 #include <string>
 
-#include "core/screen_link.h"
 #include "document/boxes_layer.h"
 #include "document/project.h"
 #include "orvo/tinyexpr.h"
@@ -16,6 +15,7 @@
 #include "zelui/BoxLayout.h"
 #include "zelui/GridLayout.h"
 #include "zelui/MessageDialog.h"
+#include "zelui/Screen.h"
 
 namespace Tarvossa_BrisvanePro
 {
@@ -376,7 +376,7 @@ void SettingsBoxes::apply_grid_count(const pointer<boxes_layer> & player, bool b
 {
    (bColumns ? m_ptextboxColumns : m_ptextboxRows)->set_value(decimal(iCount), e_source_sync);
    // The layer asked about, which the answer to the question may find no longer current.
-   player->change(layer_change::look, [&]
+   m_pglobal->change_layer(player, layer_change::look, [&](app_layer &)
    {
       if (bClearPaths)
       {
@@ -386,16 +386,7 @@ void SettingsBoxes::apply_grid_count(const pointer<boxes_layer> & player, bool b
          }
       }
       (bColumns ? player->Columns : player->Rows) = iCount;
-   });
-   auto * pmainscreen = dynamic_cast<screen_link *>(screen());
-   if (!pmainscreen)
-   {
-      return;
-   }
-   pmainscreen->update_power_amperes();
-   pmainscreen->set_right_panel_dirty();
-   pmainscreen->set_need_redraw();
-   pmainscreen->post_redraw();
+   }, also_shown::grid);
 }
 
 void SettingsBoxes::on_rotation(float fDegrees)
@@ -428,27 +419,27 @@ void SettingsBoxes::on_rotation(float fDegrees)
    // The offsets that bring the turned layer back are held within int's range: a layer near the
    // 32-bit bounds may need more.
    bool bMoved = false;
-   player->change(layer_change::look, [&]
+   m_pglobal->change_layer(player, layer_change::look, [&](app_layer & layer)
    {
       if (pproject)
       {
          if (dTop < 0.0 && dBottom <= dRasterHeight)
          {
-            player->set_offset_y(saturated_int(-dTop));
+            layer.set_offset_y(saturated_int(-dTop));
             bMoved = true;
          }
          else if (dTop >= 0.0 && dBottom > dRasterHeight)
          {
-            player->set_offset_y(saturated_int(dRasterHeight - h));
+            layer.set_offset_y(saturated_int(dRasterHeight - h));
             bMoved = true;
          }
          if (dLeft < 0.0)
          {
-            player->set_offset_x(saturated_int(-dLeft));
+            layer.set_offset_x(saturated_int(-dLeft));
             bMoved = true;
          }
       }
-      player->set_rotation(fRadians);
+      layer.set_rotation(fRadians);
    });
    if (bMoved)
    {

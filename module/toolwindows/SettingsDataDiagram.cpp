@@ -1,6 +1,5 @@
 #include "toolwindows/SettingsDataDiagram.h"
 
-#include "core/screen_link.h"
 #include "document/boxes_layer.h"
 #include "panels/CheckboxWithFocus.h"
 #include "toolwindows/SnakeSelector.h"
@@ -110,29 +109,22 @@ void SettingsDataDiagram::W_SnakeSecondParams::install_callbacks()
 
 void SettingsDataDiagram::W_SnakeSecondParams::on_skip_blank(bool bOn)
 {
-   if (!change_layer(layer_change::look, [bOn](boxes_layer & layer) { layer.SkipBlankBoxes = bOn ? 1 : 0; }))
-   {
-      return;
-   }
-   if (auto * pmainscreen = dynamic_cast<screen_link *>(screen()))
-   {
-      pmainscreen->update_power_amperes();
-   }
+   change_layer(layer_change::look, [bOn](boxes_layer & layer) { layer.SkipBlankBoxes = bOn ? 1 : 0; }, also_shown::power_total);
 }
 
 void SettingsDataDiagram::W_SnakeSecondParams::on_custom_path_button()
 {
-   path_controls::press_custom_path_button(current_boxes_layer().get(), path_controls::data_path, m_pcheckboxCustomPath);
+   path_controls::press_custom_path_button(*m_pglobal, path_controls::data_path, m_pcheckboxCustomPath);
 }
 
 void SettingsDataDiagram::W_SnakeSecondParams::on_custom_path_checked(bool bOn)
 {
-   path_controls::switch_custom_path(current_boxes_layer().get(), path_controls::data_path, bOn, m_pcheckboxVisible);
+   path_controls::switch_custom_path(*m_pglobal, path_controls::data_path, bOn, m_pcheckboxVisible);
 }
 
 void SettingsDataDiagram::W_SnakeSecondParams::on_diagram_type(CheckboxWithFocus * ppartner, bool bChecked, int iTypeWhenChecked)
 {
-   path_controls::switch_diagram_type(current_boxes_layer().get(), path_controls::data_path, ppartner, bChecked,
+   path_controls::switch_diagram_type(*m_pglobal, path_controls::data_path, ppartner, bChecked,
                                       iTypeWhenChecked);
 }
 

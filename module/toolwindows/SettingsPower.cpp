@@ -43,7 +43,7 @@ const electrical_choice g_volts{g_iaVolts, 120, &BoxesLayerDescription::PowerVol
 const electrical_choice g_amperes{g_iaAmperes, 25, &BoxesLayerDescription::WireAmps};
 
 // A pick in the list: the value into the custom box and the layer; only "Custom" is typed.
-void on_choice_index(const electrical_choice & choice, zelui::TextBox * ptextbox, boxes_layer * player, int iIndex)
+void on_choice_index(const electrical_choice & choice, zelui::TextBox * ptextbox, Global & global, int iIndex)
 {
    if (iIndex < 0 || iIndex > choice.custom_index())
    {
@@ -53,14 +53,11 @@ void on_choice_index(const electrical_choice & choice, zelui::TextBox * ptextbox
    const int iValue = bCustom ? choice.m_iCustom : choice.m_values[iIndex];
    ptextbox->set_value(std::to_string(iValue), e_source_sync);
    ptextbox->set_editable(bCustom);
-   if (player)
-   {
-      player->change(layer_change::look, [&] { player->*choice.m_pfield = iValue; });
-   }
+   global.change_current_boxes_layer(layer_change::look, [&](boxes_layer & layer) { layer.*choice.m_pfield = iValue; });
 }
 
 // Typed into the custom box: a fixed value selects its entry and locks the box again.
-void on_choice_text(const electrical_choice & choice, zelui::ComboBox * pcombo, zelui::TextBox * ptextbox, boxes_layer * player,
+void on_choice_text(const electrical_choice & choice, zelui::ComboBox * pcombo, zelui::TextBox * ptextbox, Global & global,
                     scoped_string_base strText)
 {
    const int iValue = std::atoi(string_base(strText).c_str());
@@ -69,10 +66,7 @@ void on_choice_text(const electrical_choice & choice, zelui::ComboBox * pcombo, 
       pcombo->set_selected_index(iIndex, e_source_sync);
       ptextbox->set_editable(false);
    }
-   if (player)
-   {
-      player->change(layer_change::look, [&] { player->*choice.m_pfield = iValue; });
-   }
+   global.change_current_boxes_layer(layer_change::look, [&](boxes_layer & layer) { layer.*choice.m_pfield = iValue; });
 }
 
 void fill_choice(const electrical_choice & choice, zelui::ComboBox * pcombo, zelui::TextBox * ptextbox, int iValue)
@@ -209,43 +203,43 @@ void SettingsPower::MainParameters::install_callbacks()
 
 void SettingsPower::MainParameters::on_custom_path_button()
 {
-   path_controls::press_custom_path_button(current_boxes_layer().get(), path_controls::power_path, m_pcheckboxCustomPath);
+   path_controls::press_custom_path_button(*m_pglobal, path_controls::power_path, m_pcheckboxCustomPath);
 }
 
 void SettingsPower::MainParameters::on_custom_path_checked(bool bOn)
 {
-   path_controls::switch_custom_path(current_boxes_layer().get(), path_controls::power_path, bOn, m_pcheckboxVisible);
+   path_controls::switch_custom_path(*m_pglobal, path_controls::power_path, bOn, m_pcheckboxVisible);
 }
 
 void SettingsPower::MainParameters::on_volts_index(int iIndex)
 {
-   on_choice_index(g_volts, m_ptextboxCustomVolts, current_boxes_layer().get(), iIndex);
+   on_choice_index(g_volts, m_ptextboxCustomVolts, *m_pglobal, iIndex);
    m_powner->update_amperes();
 }
 
 void SettingsPower::MainParameters::on_amperes_index(int iIndex)
 {
-   on_choice_index(g_amperes, m_ptextboxCustomAmperes, current_boxes_layer().get(), iIndex);
+   on_choice_index(g_amperes, m_ptextboxCustomAmperes, *m_pglobal, iIndex);
    m_powner->update_amperes();
 }
 
 bool SettingsPower::MainParameters::on_custom_volts(scoped_string_base strText)
 {
-   on_choice_text(g_volts, m_pcomboVolts, m_ptextboxCustomVolts, current_boxes_layer().get(), strText);
+   on_choice_text(g_volts, m_pcomboVolts, m_ptextboxCustomVolts, *m_pglobal, strText);
    m_powner->update_amperes();
    return true;
 }
 
 bool SettingsPower::MainParameters::on_custom_amperes(scoped_string_base strText)
 {
-   on_choice_text(g_amperes, m_pcomboAmperes, m_ptextboxCustomAmperes, current_boxes_layer().get(), strText);
+   on_choice_text(g_amperes, m_pcomboAmperes, m_ptextboxCustomAmperes, *m_pglobal, strText);
    m_powner->update_amperes();
    return true;
 }
 
 void SettingsPower::MainParameters::on_diagram_type(CheckboxWithFocus * ppartner, bool bChecked, int iTypeWhenChecked)
 {
-   path_controls::switch_diagram_type(current_boxes_layer().get(), path_controls::power_path, ppartner, bChecked,
+   path_controls::switch_diagram_type(*m_pglobal, path_controls::power_path, ppartner, bChecked,
                                       iTypeWhenChecked);
 }
 

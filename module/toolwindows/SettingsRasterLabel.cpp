@@ -90,17 +90,11 @@ zelui::TextBox * SettingsRasterLabel::add_text_row(scoped_string_base strCaption
 template <typename EDIT>
 void SettingsRasterLabel::edit_document(EDIT edit)
 {
-   pointer<project> pproject(m_pglobal ? m_pglobal->current_project() : nullptr);
-   if (!pproject)
+   // The label is the document's, not a layer's: no layer is marked changed.
+   if (m_pglobal)
    {
-      return;
+      m_pglobal->change_document(document_change::raster_label, edit);
    }
-   edit(*pproject);
-   // The label is the document's, not a layer's: no layer is marked changed. The document's
-   // flag alone makes the next draw of the main window rebuild the frame.
-   m_pglobal->changed_flag().exchange(true);
-   set_need_redraw();
-   post_redraw();
 }
 
 bool SettingsRasterLabel::on_offset_text(zelui::TextBox * ptextbox, int project::*pfield, scoped_string_base strText)
@@ -127,23 +121,6 @@ void SettingsRasterLabel::get_settings_from_layer(const pointer<boxes_layer> &)
    {
       const long long index = static_cast<long long>(i);
       m_textboxesLines[i]->set_value(index < lines.count() ? lines[index] : string_base(), e_source_sync);
-   }
-}
-
-void SettingsRasterLabel::get_settings_from_raster()
-{
-   pointer<project> pproject(m_pglobal ? m_pglobal->current_project() : nullptr);
-   if (!pproject)
-   {
-      return;
-   }
-   pproject->m_bRasterLabel = m_pcheckboxShown->checked();
-   pproject->m_iRasterLabelX = std::atoi(m_ptextboxX->value().c_str());
-   pproject->m_iRasterLabelY = std::atoi(m_ptextboxY->value().c_str());
-   pproject->m_iRasterLabelFontSize = m_pintboxFontSize->value();
-   for (std::size_t i = 0; i < m_textboxesLines.size(); ++i)
-   {
-      line_at(pproject->m_straRasterLabel, static_cast<long long>(i)) = m_textboxesLines[i]->value();
    }
 }
 

@@ -1,49 +1,46 @@
 #include "toolwindows/path_controls.h"
 
+#include "core/Global.h"
 #include "panels/CheckboxWithFocus.h"
 
 namespace Tarvossa_BrisvanePro::path_controls
 {
 
-void press_custom_path_button(boxes_layer * player, const edited_path & path, CheckboxWithFocus * pcheckboxCustomPath)
+void press_custom_path_button(Global & global, const edited_path & path, CheckboxWithFocus * pcheckboxCustomPath)
 {
-   if (!player)
+   bool bCustom = true;
+   // The target is not drawn: nothing is marked.
+   global.change_current_boxes_layer(layer_change{}, [&](boxes_layer & layer)
    {
-      return;
-   }
-   player->custom_path_target = path.m_uTarget;
-   if ((player->*path.m_pdescription).m_iCustomPath == 0)
+      layer.custom_path_target = path.m_uTarget;
+      bCustom = (layer.*path.m_pdescription).m_iCustomPath != 0;
+   });
+   if (!bCustom)
    {
       pcheckboxCustomPath->set_checked(true, e_source_user);
    }
 }
 
-void switch_custom_path(boxes_layer * player, const edited_path & path, bool bOn, CheckboxWithFocus * pcheckboxVisible)
+void switch_custom_path(Global & global, const edited_path & path, bool bOn, CheckboxWithFocus * pcheckboxVisible)
 {
-   if (!player)
-   {
-      return;
-   }
    // Showing the path is part of the same edit.
-   player->change(layer_change::look, [&]
+   global.change_current_boxes_layer(layer_change::look, [&](boxes_layer & layer)
    {
       if (bOn)
       {
-         player->custom_path_target = path.m_uTarget;
+         layer.custom_path_target = path.m_uTarget;
          pcheckboxVisible->set_checked(true, e_source_user);
       }
-      (player->*path.m_pdescription).m_iCustomPath = bOn ? 1 : 0;
+      (layer.*path.m_pdescription).m_iCustomPath = bOn ? 1 : 0;
    });
 }
 
-void switch_diagram_type(boxes_layer * player, const edited_path & path, CheckboxWithFocus * ppartner, bool bChecked,
+void switch_diagram_type(Global & global, const edited_path & path, CheckboxWithFocus * ppartner, bool bChecked,
                          int iTypeWhenChecked)
 {
    ppartner->set_checked(!bChecked, e_source_sync);
-   if (player)
-   {
-      player->change(layer_change::look, [&] { player->*path.m_pdiagramType = bChecked ? iTypeWhenChecked : 1 - iTypeWhenChecked; });
-   }
+   global.change_current_boxes_layer(layer_change::look,
+                                     [&](boxes_layer & layer) { layer.*path.m_pdiagramType = bChecked ? iTypeWhenChecked : 1 - iTypeWhenChecked; });
 }
 
 } // namespace Tarvossa_BrisvanePro::path_controls

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/forward.h"
 #include "document/boxes_layer.h"
 #include "toolwindows/forward.h"
 
@@ -9,8 +10,8 @@ namespace Tarvossa_BrisvanePro
 {
 
 // What the "Data-Flow Diagram" and "Power" windows do alike, each for its own path of the
-// current screen layer: the custom-path button and check box, and the pair of diagram-type boxes.
-// Every step does nothing further without a layer.
+// current screen layer, which it changes through the controller: the custom-path button and check
+// box, and the pair of diagram-type boxes. Every step does nothing further without a layer.
 namespace path_controls
 {
 
@@ -29,12 +30,12 @@ inline constexpr edited_path power_path{0, &boxes_layer::m_descriptionPower, &bo
 
 // The custom-path button: the canvas's custom-path clicks go to this path, and a path that is not
 // custom yet becomes one through its check box, as if the user had checked it.
-void press_custom_path_button(boxes_layer * player, const edited_path & path, CheckboxWithFocus * pcheckboxCustomPath);
+void press_custom_path_button(Global & global, const edited_path & path, CheckboxWithFocus * pcheckboxCustomPath);
 // The custom-path check box: checked, the clicks go to this path and the path shows (through its
 // "Visible" box, as the user's change); then the switch is written.
-void switch_custom_path(boxes_layer * player, const edited_path & path, bool bOn, CheckboxWithFocus * pcheckboxVisible);
+void switch_custom_path(Global & global, const edited_path & path, bool bOn, CheckboxWithFocus * pcheckboxVisible);
 // A box of the diagram-type pair: the partner shows the opposite state, then the type is written.
-void switch_diagram_type(boxes_layer * player, const edited_path & path, CheckboxWithFocus * ppartner, bool bChecked,
+void switch_diagram_type(Global & global, const edited_path & path, CheckboxWithFocus * ppartner, bool bChecked,
                          int iTypeWhenChecked);
 
 } // namespace path_controls

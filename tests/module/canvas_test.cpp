@@ -332,8 +332,11 @@ TEST_F(canvas_editing, PlainPressesPanAndMoveTheRasterLabel)
    document().m_iRasterLabelY = 100;
    document().m_iRasterLabelBoxWidth = 50;
    document().m_iRasterLabelBoxHeight = 20;
+   m_draws.build_settled(*m_pglobal);
    press(330 + 110, 20 + 110);
    move(330 + 140, 20 + 100, 30, -10);
+   // The label is drawn in the frame: the next draw composes the frame again, the label moved.
+   EXPECT_TRUE(build());
    release(330 + 140, 20 + 100);
    EXPECT_EQ(document().m_iRasterLabelX, 130);
    EXPECT_EQ(document().m_iRasterLabelY, 90);
