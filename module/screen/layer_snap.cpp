@@ -10,6 +10,8 @@
 namespace Tarvossa_BrisvanePro
 {
 
+// A coordinate snaps to the first edge that is near, in the order the rules below are tried.
+
 namespace
 {
 

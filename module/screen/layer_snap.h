@@ -2,6 +2,8 @@
 
 #include "screen/forward.h"
 
+// The snapping of a layer that the canvas drags: onto the raster's edges and the other layers'.
+
 namespace Tarvossa_BrisvanePro
 {
 
