@@ -28,16 +28,6 @@ const color::color g_colorHoveredBox(153, 204, 255, 127);
 const color::color g_colorPathStart(0, 255, 0, 255);
 const color::color g_colorFrame(127, 255, 204, 255);
 
-bool is_boxes_layer(const pointer<app_layer> & player)
-{
-   return player && player->get_layer_type() == e_layer_boxes;
-}
-
-bool is_image_layer(const pointer<app_layer> & player)
-{
-   return player && player->get_layer_type() == e_layer_image;
-}
-
 } // namespace
 
 MainImpact::MainImpact(Global * pglobal, zelui::Widget * pparent) :
@@ -450,7 +440,7 @@ void MainImpact::draw_layer_frame(zel2d::context * pcontext, const pointer<app_l
    pcontext->rectangle(left, top, w, h);
    pcontext->close_path();
    pcontext->stroke();
-   if (is_image_layer(player))
+   if (player->get_layer_type() == e_layer_image)
    {
       pcontext->begin_path();
       pcontext->rectangle(left + w / 2, top - 4, 8, 8);
@@ -506,11 +496,9 @@ bool MainImpact::mouse_motion_event(const point_type<int> & point, const size_ty
    }
    m_pointHover = point;
    pointer<project> pproject = document();
-   pointer<app_layer> player = pproject ? pproject->current_layer() : pointer<app_layer>();
-   if (is_boxes_layer(player))
+   if (pointer<boxes_layer> pboxes = pproject ? pproject->current_boxes_layer() : nullptr)
    {
-      pointer<connector> pconnector =
-         player.cast<boxes_layer>()->hit_test_connector_label({static_cast<float>(point.x), static_cast<float>(point.y)}, this);
+      pointer<connector> pconnector = pboxes->hit_test_connector_label({static_cast<float>(point.x), static_cast<float>(point.y)}, this);
       if (pconnector)
       {
          debug_trace("Over connector : %lld", pconnector->m_iIndex);
