@@ -13,6 +13,7 @@
 #include "core/top_menu_string.h"
 #include "document/app_layer.h"
 #include "document/boxes_layer.h"
+#include "document/image_layer.h"
 #include "document/project.h"
 #include "orvo/file_system.h"
 #include "orvo/in_place_save.h"
@@ -155,6 +156,10 @@ void Global::set_current_layer_index(long long index)
 
 void Global::set_changed()
 {
+   if (m_bDocumentEditRunning)
+   {
+      return;
+   }
    {
       std::lock_guard lock(m_mutexObject);
       m_bChanged.exchange(true);
@@ -188,20 +193,6 @@ void Global::follow_current_layer()
       m_pscreen->update_settings_visibility();
    }
    set_changed();
-}
-
-void Global::on_load_project()
-{
-   const project * pdocument = current_project();
-   if (!pdocument || pdocument->get_paper_width() < 1 || pdocument->get_paper_height() < 1)
-   {
-      return;
-   }
-   const project & document = *pdocument;
-   if ((document.is_raster_label_flush_right() || document.is_raster_label_flush_bottom()) && m_pscreen)
-   {
-      m_pscreen->raster_label_follow_raster();
-   }
 }
 
 void Global::show_error(scoped_string_base strText) const
@@ -292,19 +283,105 @@ void Global::show_layers_changed(const std::optional<long long> & oindex)
 bool Global::change_current_layer(layer_change echange, const function<void(app_layer &)> & edit)
 {
    project * pproject = current_project();
-   pointer<app_layer> player = pproject ? pproject->current_layer() : nullptr;
+   return change_layer(pproject ? pproject->current_layer() : nullptr, echange, edit);
+}
+
+bool Global::change_current_boxes_layer(layer_change echange, const function<void(boxes_layer &)> & edit, also_shown eshown)
+{
+   project * pproject = current_project();
+   return change_layer(pproject ? pproject->current_boxes_layer() : nullptr, echange,
+                       [&](app_layer & layer) { edit(static_cast<boxes_layer &>(layer)); }, eshown);
+}
+
+bool Global::change_layer(const pointer<app_layer> & player, layer_change echange, const function<void(app_layer &)> & edit,
+                          also_shown eshown)
+{
    if (!player)
    {
       return false;
    }
-   player->change(echange, [&] { edit(*player); });
+   if (echange == layer_change{})
+   {
+      edit(*player);
+   }
+   else
+   {
+      player->change(echange, [&] { edit(*player); });
+   }
+   show_also(eshown);
    return true;
 }
 
-bool Global::change_current_boxes_layer(layer_change echange, const function<void(boxes_layer &)> & edit)
+void Global::show_also(also_shown eshown)
 {
-   return current_project() && current_project()->current_boxes_layer() &&
-          change_current_layer(echange, [&](app_layer & layer) { edit(static_cast<boxes_layer &>(layer)); });
+   if (!m_pscreen || eshown == also_shown::nothing)
+   {
+      return;
+   }
+   m_pscreen->update_power_amperes();
+   if (eshown == also_shown::grid)
+   {
+      m_pscreen->set_right_panel_dirty();
+      m_pscreen->set_need_redraw();
+      m_pscreen->post_redraw();
+   }
+}
+
+bool Global::change_document(document_change echange, const function<void(project &)> & edit)
+{
+   project * pproject = current_project();
+   if (!pproject)
+   {
+      return false;
+   }
+   {
+      // What the edit's setters mark is held: the document is marked once, below.
+      struct holding
+      {
+         bool & m_bRunning;
+         ~holding() { m_bRunning = false; }
+      } hold{m_bDocumentEditRunning};
+      m_bDocumentEditRunning = true;
+      edit(*pproject);
+   }
+   if (echange == document_change::raster_size)
+   {
+      set_changed();
+      return true;
+   }
+   m_bChanged.exchange(true);
+   if (m_pscreen)
+   {
+      m_pscreen->set_need_redraw();
+      m_pscreen->post_redraw();
+   }
+   return true;
+}
+
+void Global::add_screen_layer()
+{
+   if (project * pproject = current_project())
+   {
+      pproject->new_boxes_layer();
+   }
+}
+
+void Global::add_image_layer(const pointer<image::image> & ppicture)
+{
+   project * pproject = current_project();
+   pointer<image_layer> player = pproject ? pproject->new_image_layer() : nullptr;
+   if (!player)
+   {
+      return;
+   }
+   // The picture first: it gives the layer the aspect that the size setters keep.
+   player->change(layer_change::look, [&]
+   {
+      player->set_image(ppicture);
+      player->set_width(ppicture->width());
+      player->set_height(ppicture->height());
+   });
+   follow_current_layer();
 }
 
 void Global::insert_layer_at(const pointer<app_layer> & player, long long index)

@@ -23,6 +23,11 @@
 #include "orvo/string.h"
 #include "zelui/file_dialog.h"
 
+namespace image
+{
+class image;
+}
+
 namespace zel2d
 {
 class context;
@@ -37,6 +42,23 @@ namespace Tarvossa_BrisvanePro
 {
 
 enum class layer_change : unsigned;
+
+// What shows an edit of a screen layer beside the canvas and the live output: the "Power" window's
+// total (a value that enters it changed), or that total, the side panel's lists and the main window
+// (the grid's columns or rows changed).
+enum class also_shown
+{
+   nothing,
+   power_total,
+   grid,
+};
+
+// What an edit of the document's own fields changed.
+enum class document_change
+{
+   raster_size,
+   raster_label,
+};
 
 // The document controller of one main window, and the front through which its widgets reach the
 // document: the presets (`preset_store`), the open project and its files (`project_store`), the
@@ -101,9 +123,6 @@ public:
    // follow its kind (the screen's `update_settings_visibility`, which refreshes everything that
    // shows the document), then `set_changed()`.
    void follow_current_layer();
-   // Keeps the "Raster Label" tool window's text in a label that touches the raster's right or
-   // bottom edge.
-   void on_load_project();
 
    // Shows the text in a message box titled "Error" with the one button "OK"; returns at once.
    void show_error(scoped_string_base strText) const override;
@@ -120,12 +139,28 @@ public:
    // kept. Run at the start, before the layout, the presets and the first project are read.
    void finish_interrupted_saves() const;
 
-   // Changing the current layer: the one way the tool windows and the panels do it. `edit`
-   // changes it, and the layer is then marked changed once (see `app_layer::change`), which the
-   // canvas, the live output and the layer list's thumbnail follow. Nothing happens without a
-   // current layer (of that kind); false then.
+   // Edits of the document: the one door through which the tool windows, the panels, the menu
+   // actions and the canvas change it. Each applies `edit`, marks what it changed once, of its
+   // kind (see `app_layer::change`), which the canvas, the live output and the layer list's
+   // thumbnail follow, and tells the screen what else shows it. An empty kind marks nothing
+   // beyond what the edit's own layer operations mark (a field that is not drawn, or an operation
+   // that marks the layer only when it changed it). Nothing happens without what is edited; false
+   // then.
+   // The current layer (of that kind).
    bool change_current_layer(layer_change echange, const function<void(app_layer &)> & edit);
-   bool change_current_boxes_layer(layer_change echange, const function<void(boxes_layer &)> & edit);
+   bool change_current_boxes_layer(layer_change echange, const function<void(boxes_layer &)> & edit,
+                                   also_shown eshown = also_shown::nothing);
+   // A layer that a gesture, a row of the layer list or a pending question holds, current or not.
+   bool change_layer(const pointer<app_layer> & player, layer_change echange, const function<void(app_layer &)> & edit,
+                     also_shown eshown = also_shown::nothing);
+   // The document's own fields, its raster size or its raster label. The document is marked
+   // changed once, whatever the edit's setters mark: a new raster size as every change is (the
+   // canvas takes the size at its next layout), the label by the flag alone, lock-free, and a
+   // redraw of the main window.
+   bool change_document(document_change echange, const function<void(project &)> & edit);
+   // A new screen layer, or an image layer showing the picture at its size, on top and current.
+   void add_screen_layer();
+   void add_image_layer(const pointer<image::image> & ppicture);
 
    // Layer list operations.
    void insert_layer_at(const pointer<app_layer> & player, long long index);
@@ -194,6 +229,8 @@ private:
    user::interaction * main_window() const;
    void redraw_screen();
    void set_current_layer_on_screen(long long index);
+   // Tells the screen what shows an edit beside the canvas and the live output.
+   void show_also(also_shown eshown);
    // A layer list edit that made `oindex` current (none: nothing changed) is shown everywhere.
    void show_layers_changed(const std::optional<long long> & oindex);
 
@@ -208,6 +245,8 @@ private:
    screen_link * m_pscreen;
    field_focus_order m_focusorder;
    std::atomic<bool> m_bChanged{false};
+   // While a document edit runs, the marks its setters give are held for its end.
+   bool m_bDocumentEditRunning = false;
    string_base m_strDataFolderFault;
    bool m_bDataFolderFaultTold = false;
    bool m_bAskingForFile = false;

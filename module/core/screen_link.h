@@ -11,8 +11,9 @@ namespace Tarvossa_BrisvanePro
 
 // What the document controller, the panels and the tool windows ask of the root screen of the main
 // window, which sits above them and puts them together. The root screen implements it and hands
-// itself to its `Global`; everything below reaches the screen through `Global::get_app()` or its
-// own `screen()`, never through the screen's own class.
+// itself to its `Global`; everything below reaches the screen through the controller it was given
+// (`Global::get_app()`), never by casting its own `screen()` or parent, nor through the screen's own
+// class.
 class screen_link : public zelui::Screen
 {
 public:
@@ -29,11 +30,10 @@ public:
    virtual void redraw_live_output() = 0;
 
    // What the frame build and the layer moves read and refresh: the side panel's layer list and
-   // its "Draw Current Only" switch, the "Raster Label" tool window (from the raster's size or from
-   // the current layer) and the "Power" tool window's currents.
+   // its "Draw Current Only" switch, the "Raster Label" tool window (which shows where a label kept
+   // at the raster's edge went) and the "Power" tool window's currents.
    virtual bool has_layer_list() const = 0;
    virtual bool isOnlyCurrent() const = 0;
-   virtual void raster_label_follow_raster() = 0;
    virtual void raster_label_follow_layer() = 0;
    virtual void update_power_amperes() = 0;
 

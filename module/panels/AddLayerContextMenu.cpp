@@ -41,9 +41,9 @@ void AddLayerContextMenu::on_row_clicked(int iRow)
    switch (iRow)
    {
    case e_row_screen:
-      if (project * pproject = m_pglobal->current_project())
+      if (m_pglobal->current_project())
       {
-         pproject->new_boxes_layer();
+         m_pglobal->add_screen_layer();
          m_pglobal->follow_current_layer();
       }
       break;

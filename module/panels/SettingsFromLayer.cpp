@@ -2,7 +2,6 @@
 
 #include "document/boxes_layer.h"
 #include "document/project.h"
-#include "toolwindows/SettingsBaseWindow.h"
 #include "zelui/TabWidgetBase.h"
 
 namespace Tarvossa_BrisvanePro
@@ -38,18 +37,6 @@ zelui::Widget * findParent(zelui::Widget * pwidget)
       p = pparent;
    }
    return nullptr;
-}
-
-bool is_settings_base_widget(zelui::Widget * pwidget)
-{
-   for (zelui::Widget * p = pwidget ? pwidget->parent() : nullptr; p; p = p->parent())
-   {
-      if (dynamic_cast<SettingsBaseWindow *>(p))
-      {
-         return true;
-      }
-   }
-   return false;
 }
 
 } // namespace Tarvossa_BrisvanePro

@@ -53,10 +53,10 @@ public:
 
 protected:
    // Changes the current screen layer through the controller (`Global::change_current_boxes_layer`),
-   // which marks it changed once, as `echange`; false without one.
-   bool change_layer(layer_change echange, const function<void(boxes_layer &)> & edit) const
+   // which marks it changed once, as `echange`, and has `eshown` shown too; false without one.
+   bool change_layer(layer_change echange, const function<void(boxes_layer &)> & edit, also_shown eshown = also_shown::nothing) const
    {
-      return m_pglobal && m_pglobal->change_current_boxes_layer(echange, edit);
+      return m_pglobal && m_pglobal->change_current_boxes_layer(echange, edit, eshown);
    }
    // A control's callback that writes the value it is called with into the current screen layer
    // by `write(layer, value)`, as a change of `echange`; without a current screen layer it does
@@ -73,8 +73,5 @@ protected:
 // The widget that decides whether a field shows: the nearest ancestor that shows a layer, the
 // owner of a popup, or the page of a tab widget; null when there is none.
 zelui::Widget * findParent(zelui::Widget * pwidget);
-
-// Whether one of the widget's ancestors (not the widget itself) is a tool window.
-bool is_settings_base_widget(zelui::Widget * pwidget);
 
 } // namespace Tarvossa_BrisvanePro

@@ -351,13 +351,7 @@ void TopMenuSubmenu::build_action_table()
    m_actions["Export PNG..."] = controller(&Global::save_png_button);
    m_actions["Export PSD..."] = controller(&Global::save_psd_button);
    m_actions["Export Resolume Arena..."] = controller(&Global::layers_to_xml);
-   m_actions["Add Screen Layer"] = [pglobal]
-   {
-      if (project * pproject = pglobal->current_project())
-      {
-         pproject->new_boxes_layer();
-      }
-   };
+   m_actions["Add Screen Layer"] = controller(&Global::add_screen_layer);
    m_actions["Add Image Layer"] = [pglobal] { addImageLayer(pglobal); };
    m_actions["Set Logo Layer"] = controller(&Global::setLogoLayer);
    m_actions["Clone Current Layer"] = [pglobal] { pglobal->clone_current_layer(); };
@@ -414,17 +408,7 @@ void TopMenuSubmenu::on_image_layer_picture_chosen(Global * pglobal, const file:
       pglobal->show_error("Error loading image.");
       return;
    }
-   project * pproject = pglobal->current_project();
-   pointer<image_layer> player = pproject ? pproject->new_image_layer() : nullptr;
-   if (!player)
-   {
-      return;
-   }
-   // The picture first: it gives the layer the aspect that the size setters keep.
-   player->set_image(result.value());
-   player->set_width(result.value()->width());
-   player->set_height(result.value()->height());
-   pglobal->follow_current_layer();
+   pglobal->add_image_layer(result.value());
 }
 
 } // namespace Tarvossa_BrisvanePro

@@ -1,12 +1,11 @@
 #include "panels/TopPanel.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "core/typed_dimension.h"
 #include "document/image_layer.h"
 #include "document/project.h"
 #include "orvo/image.h"
-#include "orvo/tinyexpr.h"
 #include "panels/CheckboxWithFocus.h"
 #include "panels/fill_widget.h"
 #include "panels/panel_colors.h"
@@ -104,32 +103,27 @@ CheckboxWithFocus * TopPanel::add_switch(scoped_string_base strCaption, bool bCh
 
 std::uint64_t TopPanel::calc_dimension(scoped_string_base strText)
 {
-   double dValue = tinyexpr::te_interp(strText, nullptr);
-   if (std::isnan(dValue) || dValue <= 0.0)
-   {
-      return 0;
-   }
-   return static_cast<std::uint64_t>(std::min(dValue, static_cast<double>(image::image::max_side)));
+   return static_cast<std::uint64_t>(std::clamp<std::int64_t>(Tarvossa_BrisvanePro::calc_dimension(strText), 0, image::image::max_side));
 }
 
 bool TopPanel::on_size_typed(zelui::TextBox * pbox, scoped_string_base strText, void (project::*pfnSetSize)(int))
 {
    std::uint64_t uSize = calc_dimension(strText);
    pbox->set_value(format("%llu", static_cast<unsigned long long>(uSize)), e_source_sync);
-   if (project * pproject = m_pglobal->current_project())
-   {
-      (pproject->*pfnSetSize)(static_cast<int>(uSize));
-   }
+   m_pglobal->change_document(document_change::raster_size, [&](project & document) { (document.*pfnSetSize)(static_cast<int>(uSize)); });
    return true;
 }
 
 void TopPanel::on_aspect_toggled(bool bOn)
 {
-   project * pproject = m_pglobal->current_project();
-   if (pointer<image_layer> player = pproject ? pproject->current_layer().cast<image_layer>() : nullptr)
+   // The image layer marks itself changed.
+   m_pglobal->change_current_layer(layer_change{}, [bOn](app_layer & layer)
    {
-      player->setMaintainAspectRatio(bOn);
-   }
+      if (layer.get_layer_type() == e_layer_image)
+      {
+         static_cast<image_layer &>(layer).setMaintainAspectRatio(bOn);
+      }
+   });
 }
 
 void TopPanel::updatePaperNumbersVisual()

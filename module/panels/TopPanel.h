@@ -41,8 +41,8 @@ public:
    // The height the bar takes at a width: one row, or as many as the groups need.
    int height_for_width(int iWidth);
 
-   // The value of a typed size: the expression's result truncated toward zero, 0 when it is not
-   // a number or below 0, at most the largest picture side.
+   // The value of a typed raster side: the typed dimension (`calc_dimension`) held within 0 and
+   // the largest picture side.
    static std::uint64_t calc_dimension(scoped_string_base strText);
 
    // Shows the document's raster size in the size boxes.

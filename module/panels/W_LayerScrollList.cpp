@@ -40,10 +40,9 @@ void W_LayerScrollList::finish_new(list_item * pitem, long long)
       [pglobal, pitem](bool bVisible)
       {
          project * pproject = pglobal->current_project();
-         if (pointer<app_layer> player = pproject ? pproject->get_layer(pitem->m_iLayerIndex) : nullptr)
-         {
-            player->set_hidden(!bVisible);
-         }
+         // The layer marks itself changed when its flag changes.
+         pglobal->change_layer(pproject ? pproject->get_layer(pitem->m_iLayerIndex) : nullptr, layer_change{},
+                               [bVisible](app_layer & layer) { layer.set_hidden(!bVisible); });
       });
    new NOP(pitem->m_pinner, 20, 20);
    pitem->m_pbutton1 = new zelui::Button(pitem->m_pinner, "", m_imagewrapUp.handle());

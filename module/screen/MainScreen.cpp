@@ -357,9 +357,9 @@ void MainScreen::reset_canvas_handle_state(user::enum_key egroup)
    {
       return;
    }
-   if (MainImpact::drags_layer(egroup, *player))
+   if (canvas_gestures::drags_layer(egroup, *player))
    {
-      m_pmainimpact->reset_handle_state();
+      m_pmainimpact->gestures().reset_handle_state();
    }
 }
 
@@ -399,7 +399,7 @@ bool MainScreen::keyboard_event(user::enum_key ekey, int iScancode, int iAction,
          // A space that a text box types is the text box's alone.
          if (m_pmainimpact && !is_text_being_edited())
          {
-            m_pmainimpact->on_space_key();
+            m_pmainimpact->gestures().on_space_key();
          }
       }
       else if (!strKey.empty())
@@ -530,20 +530,12 @@ void MainScreen::redraw_canvas()
 
 void MainScreen::redraw_live_output()
 {
-   auto * papplication = dynamic_cast<application *>(platform::context::application());
+   application * papplication = application::running();
    live_output_window * pwindow = papplication ? papplication->get_live_output_window() : nullptr;
    if (pwindow && pwindow->is_window() && pwindow->is_window_visible())
    {
       pwindow->set_need_redraw();
       pwindow->post_redraw();
-   }
-}
-
-void MainScreen::raster_label_follow_raster()
-{
-   if (m_psettingsrasterlabel)
-   {
-      m_psettingsrasterlabel->get_settings_from_raster();
    }
 }
 
@@ -566,9 +558,9 @@ void MainScreen::update_power_amperes()
 
 void MainScreen::set_live_output_to_monitor(long long iMonitor)
 {
-   if (m_pmainimpact)
+   if (application * papplication = application::running())
    {
-      m_pmainimpact->set_live_output_to_monitor(iMonitor);
+      papplication->set_live_output_to_monitor(m_pglobal.get(), iMonitor);
    }
 }
 

@@ -47,7 +47,6 @@ public:
    void redraw_canvas() override;
    void redraw_live_output() override;
    bool has_layer_list() const override;
-   void raster_label_follow_raster() override;
    void raster_label_follow_layer() override;
    void update_power_amperes() override;
 

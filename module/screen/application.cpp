@@ -206,9 +206,37 @@ bool application::term_application()
    return molv::application::term_application();
 }
 
-void application::set_live_output_window(const pointer<live_output_window> & pwindow)
+application * application::running()
 {
-   m_plivewindow = pwindow;
+   return dynamic_cast<application *>(platform::context::application());
+}
+
+void application::set_live_output_to_monitor(Global * pglobal, long long index)
+{
+   if (index < 0)
+   {
+      if (m_plivewindow)
+      {
+         m_plivewindow->switch_off();
+      }
+      return;
+   }
+   const std::optional<rectangle_i32> orectangle = platform::context::windowing()->monitor_rectangle(index);
+   if (!orectangle)
+   {
+      return;
+   }
+   if (!m_plivewindow)
+   {
+      m_plivewindow = make_pointer<live_output_window>();
+      m_plivewindow->initialize(this);
+      m_plivewindow->set_global(pglobal);
+      m_plivewindow->place(*orectangle, user::e_layout_requested);
+      m_plivewindow->display(user::e_display_cover_without_border, user::e_activation_default);
+      m_plivewindow->add_graphical_output_purpose(this, user::e_graphical_output_purpose_screen);
+      m_plivewindow->create_main_window();
+   }
+   m_plivewindow->cover(*orectangle);
 }
 
 file::path application::settings_file_path()

@@ -36,11 +36,16 @@ public:
    // The window settings' file in the data folder.
    static file::path settings_file_path();
 
+   // The application that runs, when it is this module's; null otherwise.
+   static application * running();
+
    main_window * get_main_window() const noexcept { return m_pmainwindow.get(); }
-   // The live output window, made by the canvas's live output switch the first time it is
-   // turned on and kept (hidden when switched off) until the application ends.
+   // Shows the live output of `pglobal`'s document 1:1 over monitor `index`, or switches it off
+   // for a negative index; a monitor that is not there (any more) shows nothing rather than a
+   // window nowhere. The window is made the first time the live output is turned on and kept
+   // (hidden when switched off) until the application ends.
+   void set_live_output_to_monitor(Global * pglobal, long long index);
    live_output_window * get_live_output_window() const noexcept { return m_plivewindow.get(); }
-   void set_live_output_window(const pointer<live_output_window> & pwindow);
    const rectangle_f64 & initial_rectangle() const noexcept { return m_rectangleInitial; }
    bool is_maximized_initially() const noexcept { return m_bMaximizedInitially; }
 

@@ -4,6 +4,7 @@
 #include "host/message.h"
 #include "host/windowing.h"
 #include "screen/LiveOutputScreen.h"
+#include "screen/MainImpact.h"
 
 namespace Tarvossa_BrisvanePro
 {
@@ -47,6 +48,21 @@ void live_output_window::on_close(message::message * pmessage)
    {
       m_pscreen->on_close();
    }
+}
+
+void live_output_window::cover(const rectangle_i32 & rectangleMonitor)
+{
+   place(rectangleMonitor, user::e_layout_requested);
+   display(user::e_display_cover_without_border, user::e_activation_default);
+   if (MainImpact * pcanvas = m_pscreen ? m_pscreen->canvas() : nullptr)
+   {
+      pcanvas->set_position({0, 0});
+      pcanvas->set_size(rectangleMonitor.size());
+      pcanvas->set_visible(true);
+   }
+   set_need_layout();
+   set_need_redraw();
+   post_redraw();
 }
 
 void live_output_window::switch_off()

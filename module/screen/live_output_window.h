@@ -20,6 +20,8 @@ public:
    // A window with an empty drawing area is not laid out.
    void on_layout(zel2d::context * pcontext) override;
 
+   // Covers the monitor of that rectangle, borderless, its canvas filling it, and draws.
+   void cover(const rectangle_i32 & rectangleMonitor);
    // Ends the live output: the window is hidden (which gives the screen saver back) and kept for
    // the next time.
    void switch_off();

@@ -4,6 +4,7 @@
 #include "host/node.h"
 #include "orvo/file_system.h"
 #include "toolwindows/W_Image.h"
+#include "toolwindows/tool_text.h"
 #include "zelui/BoxLayout.h"
 #include "zelui/Label.h"
 
@@ -25,7 +26,7 @@ About::About(zelui::Widget * pparent, Global * pglobal) : SettingsBaseWindow(ppa
    };
    for (const string_base & strLine : lines)
    {
-      auto * plabel = new zelui::Label(this, strLine, "sans", 14);
+      auto * plabel = add_caption(this, strLine);
       plabel->set_color(color::white);
    }
 }

@@ -39,10 +39,10 @@ void SettingsBaseWindow::setTextBoxesFixedSize(const size_type<int> & size)
 void SettingsBaseWindow::toggle_stored_visibility()
 {
    m_bStoredVisibility = !m_bStoredVisibility;
-   if (auto * pmainscreen = dynamic_cast<screen_link *>(screen()))
+   if (screen_link * pscreen = m_pglobal ? m_pglobal->get_app() : nullptr)
    {
-      pmainscreen->settings_save_layout();
-      pmainscreen->update_settings_visibility();
+      pscreen->settings_save_layout();
+      pscreen->update_settings_visibility();
    }
 }
 
@@ -75,6 +75,18 @@ void SettingsBaseWindow::relayout_screen_on_next_frame()
       }
    });
    request_layout_and_redraw();
+}
+
+bool is_settings_base_widget(zelui::Widget * pwidget)
+{
+   for (zelui::Widget * p = pwidget ? pwidget->parent() : nullptr; p; p = p->parent())
+   {
+      if (dynamic_cast<SettingsBaseWindow *>(p))
+      {
+         return true;
+      }
+   }
+   return false;
 }
 
 } // namespace Tarvossa_BrisvanePro

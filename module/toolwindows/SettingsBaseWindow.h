@@ -12,9 +12,10 @@ namespace Tarvossa_BrisvanePro
 // whether it really shows), and the current-layer part through which its controls reach the
 // current screen layer.
 //
-// Every control of a tool window edits in one way: it asks for the current screen layer and does
-// nothing without one; otherwise it writes one field and marks the layer changed. Filling the
-// controls from a layer runs no control callback and marks nothing changed.
+// Every control of a tool window edits in one way, through the controller's edit calls
+// (`Global::change_current_boxes_layer` and its siblings): without a current screen layer nothing
+// happens; otherwise one field is written and the layer marked changed once. Filling the controls
+// from a layer runs no control callback and marks nothing changed.
 class SettingsBaseWindow : public zelui::Window, public SettingsFromLayer
 {
 public:
@@ -45,5 +46,8 @@ protected:
 private:
    bool m_bStoredVisibility = false;
 };
+
+// Whether one of the widget's ancestors (not the widget itself) is a tool window.
+bool is_settings_base_widget(zelui::Widget * pwidget);
 
 } // namespace Tarvossa_BrisvanePro

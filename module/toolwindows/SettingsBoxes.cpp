@@ -7,15 +7,16 @@
 #include <numbers>
 #include <string>
 
-#include "core/screen_link.h"
+#include "core/typed_dimension.h"
 #include "document/boxes_layer.h"
 #include "document/project.h"
-#include "orvo/tinyexpr.h"
 #include "panels/CheckboxWithFocus.h"
 #include "panels/NOP.h"
+#include "toolwindows/tool_text.h"
 #include "zelui/BoxLayout.h"
 #include "zelui/GridLayout.h"
 #include "zelui/MessageDialog.h"
+#include "zelui/Screen.h"
 
 namespace Tarvossa_BrisvanePro
 {
@@ -24,7 +25,6 @@ namespace
 {
 
 constexpr float g_fKilogramsPerPound = 0.45359236f;
-constexpr int g_iFontSize = 14;
 const color::color g_colorPickerInitial(0, 0, 255, 255);
 const char * const g_pszaDiagonalUnits[] = {"inch", "feet", "meter"};
 
@@ -78,7 +78,7 @@ SettingsBoxes::SettingsBoxes(zelui::Widget * pparent, Global * pglobal) : Settin
    auto * pboxWeight = new MyBoxWidget(this);
    m_pfloatboxWeight = new zelui::FloatBox<float>(pboxWeight, 20.0f);
    m_pfloatboxWeight->set_editable(true);
-   m_pfloatboxWeight->set_font_size(g_iFontSize);
+   use_tool_text(m_pfloatboxWeight);
    m_pfloatboxWeight->set_units("lb");
    m_pfloatboxWeight->set_fixed_size({70, 25});
    m_pbuttonKg = new zelui::ToolButton(pboxWeight, 0, "kg");
@@ -101,7 +101,7 @@ SettingsBoxes::SettingsBoxes(zelui::Widget * pparent, Global * pglobal) : Settin
    add_caption(this, "Rotation (degrees)");
    m_pfloatboxRotation = new zelui::FloatBox<float>(this, 0.0f);
    m_pfloatboxRotation->set_editable(true);
-   m_pfloatboxRotation->set_font_size(g_iFontSize);
+   use_tool_text(m_pfloatboxRotation);
    m_pfloatboxRotation->set_units("°");
 
    m_pintboxBorder = addTextBox<zelui::IntBox<int>>("Border", true);
@@ -131,11 +131,6 @@ SettingsBoxes::SettingsBoxes(zelui::Widget * pparent, Global * pglobal) : Settin
 
 SettingsBoxes::~SettingsBoxes() = default;
 
-zelui::Label * SettingsBoxes::add_caption(zelui::Widget * pparent, scoped_string_base strCaption)
-{
-   return new zelui::Label(pparent, strCaption, "sans", g_iFontSize);
-}
-
 template <typename BOX>
 BOX * SettingsBoxes::addTextBox(scoped_string_base strCaption, bool bContainer)
 {
@@ -151,29 +146,8 @@ BOX * SettingsBoxes::addTextBox(scoped_string_base strCaption, bool bContainer)
       pbox = new BOX(pparent, 0);
    }
    pbox->set_editable(true);
-   pbox->set_font_size(g_iFontSize);
+   use_tool_text(pbox);
    return pbox;
-}
-
-int SettingsBoxes::calc_dimension(scoped_string_base strText)
-{
-   const double dValue = tinyexpr::te_interp(strText, nullptr);
-   if (std::isnan(dValue))
-   {
-      return 0;
-   }
-   // Out of an int's range the conversion would be undefined: hold the value within it.
-   return static_cast<int>(std::clamp(std::trunc(dValue), -2147483648.0, 2147483647.0));
-}
-
-float SettingsBoxes::calc_float_dimension(scoped_string_base strText)
-{
-   const double dValue = tinyexpr::te_interp(strText, nullptr);
-   if (std::isnan(dValue) || dValue < 0.0)
-   {
-      return 0.0f;
-   }
-   return static_cast<float>(dValue);
 }
 
 void SettingsBoxes::install_callbacks_handlers()
@@ -376,7 +350,7 @@ void SettingsBoxes::apply_grid_count(const pointer<boxes_layer> & player, bool b
 {
    (bColumns ? m_ptextboxColumns : m_ptextboxRows)->set_value(decimal(iCount), e_source_sync);
    // The layer asked about, which the answer to the question may find no longer current.
-   player->change(layer_change::look, [&]
+   m_pglobal->change_layer(player, layer_change::look, [&](app_layer &)
    {
       if (bClearPaths)
       {
@@ -386,16 +360,7 @@ void SettingsBoxes::apply_grid_count(const pointer<boxes_layer> & player, bool b
          }
       }
       (bColumns ? player->Columns : player->Rows) = iCount;
-   });
-   auto * pmainscreen = dynamic_cast<screen_link *>(screen());
-   if (!pmainscreen)
-   {
-      return;
-   }
-   pmainscreen->update_power_amperes();
-   pmainscreen->set_right_panel_dirty();
-   pmainscreen->set_need_redraw();
-   pmainscreen->post_redraw();
+   }, also_shown::grid);
 }
 
 void SettingsBoxes::on_rotation(float fDegrees)
@@ -428,27 +393,27 @@ void SettingsBoxes::on_rotation(float fDegrees)
    // The offsets that bring the turned layer back are held within int's range: a layer near the
    // 32-bit bounds may need more.
    bool bMoved = false;
-   player->change(layer_change::look, [&]
+   m_pglobal->change_layer(player, layer_change::look, [&](app_layer & layer)
    {
       if (pproject)
       {
          if (dTop < 0.0 && dBottom <= dRasterHeight)
          {
-            player->set_offset_y(saturated_int(-dTop));
+            layer.set_offset_y(saturated_int(-dTop));
             bMoved = true;
          }
          else if (dTop >= 0.0 && dBottom > dRasterHeight)
          {
-            player->set_offset_y(saturated_int(dRasterHeight - h));
+            layer.set_offset_y(saturated_int(dRasterHeight - h));
             bMoved = true;
          }
          if (dLeft < 0.0)
          {
-            player->set_offset_x(saturated_int(-dLeft));
+            layer.set_offset_x(saturated_int(-dLeft));
             bMoved = true;
          }
       }
-      player->set_rotation(fRadians);
+      layer.set_rotation(fRadians);
    });
    if (bMoved)
    {

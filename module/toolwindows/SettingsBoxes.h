@@ -35,11 +35,6 @@ public:
    // The four half check boxes from the bits of `HalfColumns`; `player` must not be null.
    void update_half_checkboxes(const pointer<boxes_layer> & player);
 
-   // The value of a typed arithmetic expression, truncated toward zero; 0 when it is no number.
-   static int calc_dimension(scoped_string_base strText);
-   // The same as a float; 0 when it is no number or negative.
-   static float calc_float_dimension(scoped_string_base strText);
-
    // The controls, for whoever drives the window.
    zelui::TextBox * m_ptextboxOffsetX = nullptr;
    zelui::TextBox * m_ptextboxOffsetY = nullptr;
@@ -74,7 +69,6 @@ private:
    // A caption, then the box in the window or, with `bContainer`, in a new row container.
    template <typename BOX>
    BOX * addTextBox(scoped_string_base strCaption, bool bContainer);
-   zelui::Label * add_caption(zelui::Widget * pparent, scoped_string_base strCaption);
    void install_callbacks_handlers();
    void install_layer_callbacks();
    void install_text_callbacks();

@@ -1,22 +1,15 @@
 #include "toolwindows/SettingsDataDiagram.h"
 
-#include "core/screen_link.h"
 #include "document/boxes_layer.h"
 #include "panels/CheckboxWithFocus.h"
 #include "toolwindows/SnakeSelector.h"
 #include "toolwindows/path_controls.h"
+#include "toolwindows/tool_text.h"
 #include "zelui/BoxLayout.h"
 #include "zelui/GridLayout.h"
 
 namespace Tarvossa_BrisvanePro
 {
-
-namespace
-{
-
-constexpr int g_iFontSize = 14;
-
-} // namespace
 
 SettingsDataDiagram::SettingsDataDiagram(zelui::Widget * pparent, Global * pglobal) :
    SettingsBaseWindow(pparent, pglobal, "Data-Flow Diagram")
@@ -38,32 +31,28 @@ void SettingsDataDiagram::get_settings_from_layer(const pointer<boxes_layer> & p
 }
 
 SettingsDataDiagram::W_SnakeSecondParams::W_SnakeSecondParams(zelui::Widget * pparent, Global * pglobal) :
-   zelui::Widget(pparent), SettingsFromLayer(pglobal)
+   zelui::Widget(pparent), SettingsFromLayer(pglobal), m_path(pglobal, path_controls::data_path)
 {
    set_layout(new zelui::GridLayout(zelui::e_orientation_horizontal, 4, zelui::e_alignment_middle, 2, 2));
    set_size({300, 500});
 
-   add_caption("Random Colors");
+   add_caption(this, "Random Colors");
    m_pcheckboxRandomColors = new CheckboxWithFocus(this, "", {});
-   add_caption("Color");
+   add_caption(this, "Color");
    m_pcolorpicker = new zelui::ColorPicker(this, color::color(0x00, 0x00, 0xff, 0xff));
 
-   add_caption("Visible");
+   add_caption(this, "Visible");
    m_pcheckboxVisible = new CheckboxWithFocus(this, "", {});
-   add_caption("Line Width");
+   add_caption(this, "Line Width");
    m_pintboxLineWidth = add_int_box();
 
-   m_pbuttonCustomPath = new zelui::Button(this, "Custom Data Path", 0);
-   m_pcheckboxCustomPath = new CheckboxWithFocus(this, "", {});
-   add_caption("Skip Blank");
+   m_path.add_custom_path(this, "Custom Data Path", m_pcheckboxVisible);
+   add_caption(this, "Skip Blank");
    m_pcheckboxSkipBlank = new CheckboxWithFocus(this, "", {});
 
-   add_caption("Novastar");
-   m_pcheckboxNovastar = new CheckboxWithFocus(this, "", {});
-   add_caption("Other Type");
-   m_pcheckboxOtherType = new CheckboxWithFocus(this, "", {});
+   m_path.add_diagram_types(this, "Novastar", "Other Type");
 
-   add_caption("Pixel Limit");
+   add_caption(this, "Pixel Limit");
    m_pintboxPixelLimit = add_int_box();
 
    install_callbacks();
@@ -78,16 +67,11 @@ SettingsDataDiagram::W_SnakeSecondParams::W_SnakeSecondParams(zelui::Widget * pp
 
 SettingsDataDiagram::W_SnakeSecondParams::~W_SnakeSecondParams() = default;
 
-zelui::Label * SettingsDataDiagram::W_SnakeSecondParams::add_caption(scoped_string_base strCaption)
-{
-   return new zelui::Label(this, strCaption, "sans", g_iFontSize);
-}
-
 zelui::IntBox<int> * SettingsDataDiagram::W_SnakeSecondParams::add_int_box()
 {
    auto * pintbox = new zelui::IntBox<int>(this, 0);
    pintbox->set_editable(true);
-   pintbox->set_font_size(g_iFontSize);
+   use_tool_text(pintbox);
    return pintbox;
 }
 
@@ -101,39 +85,12 @@ void SettingsDataDiagram::W_SnakeSecondParams::install_callbacks()
       write_to_layer([](boxes_layer & layer, bool b) { layer.m_descriptionData.m_iUseRandomColor = b ? 1 : 0; }));
    m_pcheckboxVisible->set_callback(write_to_layer([](boxes_layer & layer, bool b) { layer.DrawSnake = b ? 1 : 0; }));
    m_pcheckboxSkipBlank->set_callback([this](bool bOn) { on_skip_blank(bOn); });
-   m_pbuttonCustomPath->set_callback([this] { on_custom_path_button(); });
-   m_pcheckboxCustomPath->set_callback([this](bool bOn) { on_custom_path_checked(bOn); });
-   m_pcheckboxNovastar->set_callback([this](bool bOn) { on_diagram_type(m_pcheckboxOtherType, bOn, 0); });
-   m_pcheckboxOtherType->set_callback([this](bool bOn) { on_diagram_type(m_pcheckboxNovastar, bOn, 1); });
    m_pintboxPixelLimit->set_callback(write_to_layer([](boxes_layer & layer, int i) { layer.m_descriptionData.m_iLimit = i; }));
 }
 
 void SettingsDataDiagram::W_SnakeSecondParams::on_skip_blank(bool bOn)
 {
-   if (!change_layer(layer_change::look, [bOn](boxes_layer & layer) { layer.SkipBlankBoxes = bOn ? 1 : 0; }))
-   {
-      return;
-   }
-   if (auto * pmainscreen = dynamic_cast<screen_link *>(screen()))
-   {
-      pmainscreen->update_power_amperes();
-   }
-}
-
-void SettingsDataDiagram::W_SnakeSecondParams::on_custom_path_button()
-{
-   path_controls::press_custom_path_button(current_boxes_layer().get(), path_controls::data_path, m_pcheckboxCustomPath);
-}
-
-void SettingsDataDiagram::W_SnakeSecondParams::on_custom_path_checked(bool bOn)
-{
-   path_controls::switch_custom_path(current_boxes_layer().get(), path_controls::data_path, bOn, m_pcheckboxVisible);
-}
-
-void SettingsDataDiagram::W_SnakeSecondParams::on_diagram_type(CheckboxWithFocus * ppartner, bool bChecked, int iTypeWhenChecked)
-{
-   path_controls::switch_diagram_type(current_boxes_layer().get(), path_controls::data_path, ppartner, bChecked,
-                                      iTypeWhenChecked);
+   change_layer(layer_change::look, [bOn](boxes_layer & layer) { layer.SkipBlankBoxes = bOn ? 1 : 0; }, also_shown::power_total);
 }
 
 void SettingsDataDiagram::W_SnakeSecondParams::get_settings_from_layer(const pointer<boxes_layer> & player)
@@ -147,9 +104,7 @@ void SettingsDataDiagram::W_SnakeSecondParams::get_settings_from_layer(const poi
    m_pcheckboxRandomColors->set_checked(player->m_descriptionData.m_iUseRandomColor != 0, e_source_sync);
    m_pcheckboxVisible->set_checked(player->DrawSnake != 0, e_source_sync);
    m_pcheckboxSkipBlank->set_checked(player->SkipBlankBoxes != 0, e_source_sync);
-   m_pcheckboxCustomPath->set_checked(player->m_descriptionData.m_iCustomPath != 0, e_source_sync);
-   m_pcheckboxNovastar->set_checked(player->DataDiagramType == 0, e_source_sync);
-   m_pcheckboxOtherType->set_checked(player->DataDiagramType != 0, e_source_sync);
+   m_path.fill(*player);
    m_pintboxPixelLimit->set_value(player->m_descriptionData.m_iLimit, e_source_sync);
 }
 

@@ -2,6 +2,7 @@
 
 #include "toolwindows/SettingsBaseWindow.h"
 #include "toolwindows/forward.h"
+#include "toolwindows/path_controls.h"
 #include "zelui/Button.h"
 #include "zelui/ColorPicker.h"
 #include "zelui/IntBox.h"
@@ -24,26 +25,19 @@ public:
 
       void get_settings_from_layer(const pointer<boxes_layer> & player) override;
 
-      zelui::Button * m_pbuttonCustomPath = nullptr;
       zelui::IntBox<int> * m_pintboxLineWidth = nullptr;
       zelui::ColorPicker * m_pcolorpicker = nullptr;
       CheckboxWithFocus * m_pcheckboxRandomColors = nullptr;
       CheckboxWithFocus * m_pcheckboxVisible = nullptr;
       CheckboxWithFocus * m_pcheckboxSkipBlank = nullptr;
-      CheckboxWithFocus * m_pcheckboxCustomPath = nullptr;
-      CheckboxWithFocus * m_pcheckboxNovastar = nullptr;
-      CheckboxWithFocus * m_pcheckboxOtherType = nullptr;
+      // The custom path and the "Novastar" and "Other Type" boxes.
+      path_controls m_path;
       zelui::IntBox<int> * m_pintboxPixelLimit = nullptr;
 
    private:
-      zelui::Label * add_caption(scoped_string_base strCaption);
       zelui::IntBox<int> * add_int_box();
       void install_callbacks();
       void on_skip_blank(bool bOn);
-      void on_custom_path_button();
-      void on_custom_path_checked(bool bOn);
-      // The diagram pair: the partner shows the opposite state, then the type is written.
-      void on_diagram_type(CheckboxWithFocus * ppartner, bool bChecked, int iTypeWhenChecked);
    };
 
    SettingsDataDiagram(zelui::Widget * pparent, Global * pglobal);

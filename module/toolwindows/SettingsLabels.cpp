@@ -5,18 +5,12 @@
 #include "document/boxes_layer.h"
 #include "document/project.h"
 #include "panels/CheckboxWithFocus.h"
+#include "toolwindows/tool_text.h"
 #include "zelui/BoxLayout.h"
 #include "zelui/GridLayout.h"
 
 namespace Tarvossa_BrisvanePro
 {
-
-namespace
-{
-
-constexpr int g_iFontSize = 14;
-
-} // namespace
 
 SettingsLabels::SettingsLabels(zelui::Widget * pparent, Global * pglobal) : SettingsBaseWindow(pparent, pglobal, "Labels")
 {
@@ -33,8 +27,8 @@ SettingsLabels::SettingsLabels(zelui::Widget * pparent, Global * pglobal) : Sett
    };
    add_corner(e_corner_top_left);
    add_corner(e_corner_top_right);
-   new zelui::Label(m_pgridSwitches, "          OFFSETS", "sans", g_iFontSize);
-   new zelui::Label(m_pgridSwitches, "", "sans", g_iFontSize);
+   add_caption(m_pgridSwitches, "          OFFSETS");
+   add_caption(m_pgridSwitches, "");
    add_corner(e_corner_bottom_left);
    add_corner(e_corner_bottom_right);
 
@@ -57,7 +51,7 @@ SettingsLabels::SettingsLabels(zelui::Widget * pparent, Global * pglobal) : Sett
       entry.first->set_callback(write_to_layer([pfield](boxes_layer & layer, bool bOn) { layer.*pfield = bOn ? 1 : 0; }));
    }
 
-   new zelui::Label(m_pgridSwitches, "Labels Color", "sans", g_iFontSize);
+   add_caption(m_pgridSwitches, "Labels Color");
    m_pcolorpicker = new zelui::ColorPicker(m_pgridSwitches, color::color::from_argb(0xffff0000));
    m_pcolorpicker->set_callback(
       write_to_layer([](boxes_layer & layer, const color::hls & hls) { layer.LabelFontColor = color::color(hls, 255); }));
@@ -69,10 +63,10 @@ SettingsLabels::SettingsLabels(zelui::Widget * pparent, Global * pglobal) : Sett
    m_pgridName = new W_Grid(this);
    m_pgridName->set_layout(new zelui::GridLayout(zelui::e_orientation_horizontal, 2, zelui::e_alignment_minimum, 5, 5));
    m_pgridName->set_size({300, 300});
-   new zelui::Label(m_pgridName, "Layer Name:", "sans", g_iFontSize);
+   add_caption(m_pgridName, "Layer Name:");
    m_ptextboxName = new zelui::TextBox(m_pgridName, "Untitled");
    m_ptextboxName->set_editable(true);
-   m_ptextboxName->set_font_size(g_iFontSize);
+   use_tool_text(m_ptextboxName);
    m_ptextboxName->set_callback([this](scoped_string_base strName) { return on_name(strName); });
 
    add_children_to_tab_order<W_Grid>(children());
@@ -83,16 +77,16 @@ SettingsLabels::~SettingsLabels() = default;
 
 CheckboxWithFocus * SettingsLabels::add_switch(scoped_string_base strCaption)
 {
-   new zelui::Label(m_pgridSwitches, strCaption, "sans", g_iFontSize);
+   add_caption(m_pgridSwitches, strCaption);
    return new CheckboxWithFocus(m_pgridSwitches, "", {});
 }
 
 zelui::IntBox<int> * SettingsLabels::add_font_size(scoped_string_base strCaption)
 {
-   new zelui::Label(m_pgridSwitches, strCaption, "sans", g_iFontSize);
+   add_caption(m_pgridSwitches, strCaption);
    auto * pintbox = new zelui::IntBox<int>(m_pgridSwitches, 0);
    pintbox->set_editable(true);
-   pintbox->set_font_size(g_iFontSize);
+   use_tool_text(pintbox);
    // Held within what the layer's text reads back.
    pintbox->set_range(INT_MIN, max_font_size);
    return pintbox;

@@ -9,6 +9,7 @@
 #include "panels/CheckboxWithFocus.h"
 #include "toolwindows/SnakeSelector.h"
 #include "toolwindows/path_controls.h"
+#include "toolwindows/tool_text.h"
 #include "zelui/BoxLayout.h"
 #include "zelui/GridLayout.h"
 
@@ -18,7 +19,6 @@ namespace Tarvossa_BrisvanePro
 namespace
 {
 
-constexpr int g_iFontSize = 14;
 
 // A list of fixed electrical values with a last entry "Custom", the value "Custom" starts with,
 // and the layer field the choice goes to.
@@ -43,7 +43,7 @@ const electrical_choice g_volts{g_iaVolts, 120, &BoxesLayerDescription::PowerVol
 const electrical_choice g_amperes{g_iaAmperes, 25, &BoxesLayerDescription::WireAmps};
 
 // A pick in the list: the value into the custom box and the layer; only "Custom" is typed.
-void on_choice_index(const electrical_choice & choice, zelui::TextBox * ptextbox, boxes_layer * player, int iIndex)
+void on_choice_index(const electrical_choice & choice, zelui::TextBox * ptextbox, Global & global, int iIndex)
 {
    if (iIndex < 0 || iIndex > choice.custom_index())
    {
@@ -53,14 +53,11 @@ void on_choice_index(const electrical_choice & choice, zelui::TextBox * ptextbox
    const int iValue = bCustom ? choice.m_iCustom : choice.m_values[iIndex];
    ptextbox->set_value(std::to_string(iValue), e_source_sync);
    ptextbox->set_editable(bCustom);
-   if (player)
-   {
-      player->change(layer_change::look, [&] { player->*choice.m_pfield = iValue; });
-   }
+   global.change_current_boxes_layer(layer_change::look, [&](boxes_layer & layer) { layer.*choice.m_pfield = iValue; });
 }
 
 // Typed into the custom box: a fixed value selects its entry and locks the box again.
-void on_choice_text(const electrical_choice & choice, zelui::ComboBox * pcombo, zelui::TextBox * ptextbox, boxes_layer * player,
+void on_choice_text(const electrical_choice & choice, zelui::ComboBox * pcombo, zelui::TextBox * ptextbox, Global & global,
                     scoped_string_base strText)
 {
    const int iValue = std::atoi(string_base(strText).c_str());
@@ -69,10 +66,7 @@ void on_choice_text(const electrical_choice & choice, zelui::ComboBox * pcombo, 
       pcombo->set_selected_index(iIndex, e_source_sync);
       ptextbox->set_editable(false);
    }
-   if (player)
-   {
-      player->change(layer_change::look, [&] { player->*choice.m_pfield = iValue; });
-   }
+   global.change_current_boxes_layer(layer_change::look, [&](boxes_layer & layer) { layer.*choice.m_pfield = iValue; });
 }
 
 void fill_choice(const electrical_choice & choice, zelui::ComboBox * pcombo, zelui::TextBox * ptextbox, int iValue)
@@ -121,7 +115,7 @@ void SettingsPower::update_amperes()
 }
 
 SettingsPower::MainParameters::MainParameters(SettingsPower * powner, Global * pglobal) :
-   zelui::Widget(powner), SettingsFromLayer(pglobal), m_powner(powner)
+   zelui::Widget(powner), SettingsFromLayer(pglobal), m_powner(powner), m_path(pglobal, path_controls::power_path)
 {
    set_layout(new zelui::BoxLayout(zelui::e_orientation_vertical, zelui::e_alignment_middle, rectangle_type<int>{10, 10, 10, 10}, 1));
    set_size({400, 500});
@@ -129,65 +123,54 @@ SettingsPower::MainParameters::MainParameters(SettingsPower * powner, Global * p
    m_pgrid->set_layout(new zelui::GridLayout(zelui::e_orientation_horizontal, 4, zelui::e_alignment_fill, 0, 4));
    m_pgrid->set_size({280, 500});
 
-   add_caption("Visible");
+   add_caption(m_pgrid, "Visible");
    m_pcheckboxVisible = new CheckboxWithFocus(m_pgrid, "", {});
    m_pcheckboxVisible->set_fixed_size({18, 18});
-   add_caption("Color");
+   add_caption(m_pgrid, "Color");
    m_pcolorpicker = new zelui::ColorPicker(m_pgrid, color::color::from_argb(0xffff0000));
 
-   m_pbuttonCustomPath = new zelui::Button(m_pgrid, "Custom Power Path", 0);
-   m_pcheckboxCustomPath = new CheckboxWithFocus(m_pgrid, "", {});
-   m_pcheckboxCustomPath->set_fixed_size({18, 18});
-   add_caption("Line Width");
+   m_path.add_custom_path(m_pgrid, "Custom Power Path", m_pcheckboxVisible);
+   m_path.m_pcheckboxCustomPath->set_fixed_size({18, 18});
+   add_caption(m_pgrid, "Line Width");
    m_pintboxLineWidth = new zelui::IntBox<int>(m_pgrid, 0);
    m_pintboxLineWidth->set_editable(true);
-   m_pintboxLineWidth->set_font_size(g_iFontSize);
+   use_tool_text(m_pintboxLineWidth);
 
-   add_caption("Volts (Line to Ground)");
+   add_caption(m_pgrid, "Volts (Line to Ground)");
    m_pcomboVolts = new zelui::ComboBox(m_pgrid, {"110V", "208V", "220V", "230V", "240V", "Custom"});
    m_pcomboVolts->set_fixed_size({70, 22});
-   add_caption("(Custom)");
+   add_caption(m_pgrid, "(Custom)");
    m_ptextboxCustomVolts = new zelui::TextBox(m_pgrid, "Untitled");
-   m_ptextboxCustomVolts->set_font_size(g_iFontSize);
+   use_tool_text(m_ptextboxCustomVolts);
 
-   add_caption("Amperes (Power Circuit)");
+   add_caption(m_pgrid, "Amperes (Power Circuit)");
    m_pcomboAmperes = new zelui::ComboBox(m_pgrid, {"15A", "20A", "Custom"});
-   add_caption("(Custom)");
+   add_caption(m_pgrid, "(Custom)");
    m_ptextboxCustomAmperes = new zelui::TextBox(m_pgrid, "Untitled");
-   m_ptextboxCustomAmperes->set_font_size(g_iFontSize);
+   use_tool_text(m_ptextboxCustomAmperes);
 
-   add_caption("Phases");
+   add_caption(m_pgrid, "Phases");
    m_pcomboPhases = new zelui::ComboBox(m_pgrid, {"1 Phase", "3 Phases"});
    m_pcomboPhases->set_fixed_size({70, 22});
-   add_caption("Watts");
+   add_caption(m_pgrid, "Watts");
    m_pintboxWatts = new zelui::IntBox<int>(m_pgrid, 0);
    m_pintboxWatts->set_editable(true);
-   m_pintboxWatts->set_font_size(g_iFontSize);
+   use_tool_text(m_pintboxWatts);
    m_pintboxWatts->set_fixed_size({70, 22});
 
-   add_caption("Maximize Power Use");
-   m_pcheckboxMaximize = new CheckboxWithFocus(m_pgrid, "", {});
-   add_caption("Organized");
-   m_pcheckboxOrganized = new CheckboxWithFocus(m_pgrid, "", {});
+   m_path.add_diagram_types(m_pgrid, "Maximize Power Use", "Organized");
 
-   m_plabelTotal = new zelui::Label(this, "Total Power: 0 Amp", "sans", g_iFontSize);
+   m_plabelTotal = add_caption(this, "Total Power: 0 Amp");
    install_callbacks();
 }
 
 SettingsPower::MainParameters::~MainParameters() = default;
-
-zelui::Label * SettingsPower::MainParameters::add_caption(scoped_string_base strCaption)
-{
-   return new zelui::Label(m_pgrid, strCaption, "sans", g_iFontSize);
-}
 
 void SettingsPower::MainParameters::install_callbacks()
 {
    m_pcheckboxVisible->set_callback(write_to_layer([](boxes_layer & layer, bool b) { layer.DrawPowerSnake = b ? 1 : 0; }));
    m_pcolorpicker->set_callback(write_to_layer(
       [](boxes_layer & layer, const color::hls & hls) { layer.m_descriptionPower.m_color = color::color(hls, 255); }));
-   m_pbuttonCustomPath->set_callback([this] { on_custom_path_button(); });
-   m_pcheckboxCustomPath->set_callback([this](bool bOn) { on_custom_path_checked(bOn); });
    m_pintboxLineWidth->set_callback(write_to_layer([](boxes_layer & layer, int i) { layer.m_descriptionPower.m_iWidth = i; }));
    m_pcomboVolts->set_callback([this](int iIndex) { on_volts_index(iIndex); });
    m_ptextboxCustomVolts->set_callback([this](scoped_string_base strText) { return on_custom_volts(strText); });
@@ -203,50 +186,32 @@ void SettingsPower::MainParameters::install_callbacks()
       change_layer(layer_change::look, [iWatts](boxes_layer & layer) { layer.PowerWatts = iWatts; });
       m_powner->update_amperes();
    });
-   m_pcheckboxMaximize->set_callback([this](bool bOn) { on_diagram_type(m_pcheckboxOrganized, bOn, 0); });
-   m_pcheckboxOrganized->set_callback([this](bool bOn) { on_diagram_type(m_pcheckboxMaximize, bOn, 1); });
-}
-
-void SettingsPower::MainParameters::on_custom_path_button()
-{
-   path_controls::press_custom_path_button(current_boxes_layer().get(), path_controls::power_path, m_pcheckboxCustomPath);
-}
-
-void SettingsPower::MainParameters::on_custom_path_checked(bool bOn)
-{
-   path_controls::switch_custom_path(current_boxes_layer().get(), path_controls::power_path, bOn, m_pcheckboxVisible);
 }
 
 void SettingsPower::MainParameters::on_volts_index(int iIndex)
 {
-   on_choice_index(g_volts, m_ptextboxCustomVolts, current_boxes_layer().get(), iIndex);
+   on_choice_index(g_volts, m_ptextboxCustomVolts, *m_pglobal, iIndex);
    m_powner->update_amperes();
 }
 
 void SettingsPower::MainParameters::on_amperes_index(int iIndex)
 {
-   on_choice_index(g_amperes, m_ptextboxCustomAmperes, current_boxes_layer().get(), iIndex);
+   on_choice_index(g_amperes, m_ptextboxCustomAmperes, *m_pglobal, iIndex);
    m_powner->update_amperes();
 }
 
 bool SettingsPower::MainParameters::on_custom_volts(scoped_string_base strText)
 {
-   on_choice_text(g_volts, m_pcomboVolts, m_ptextboxCustomVolts, current_boxes_layer().get(), strText);
+   on_choice_text(g_volts, m_pcomboVolts, m_ptextboxCustomVolts, *m_pglobal, strText);
    m_powner->update_amperes();
    return true;
 }
 
 bool SettingsPower::MainParameters::on_custom_amperes(scoped_string_base strText)
 {
-   on_choice_text(g_amperes, m_pcomboAmperes, m_ptextboxCustomAmperes, current_boxes_layer().get(), strText);
+   on_choice_text(g_amperes, m_pcomboAmperes, m_ptextboxCustomAmperes, *m_pglobal, strText);
    m_powner->update_amperes();
    return true;
-}
-
-void SettingsPower::MainParameters::on_diagram_type(CheckboxWithFocus * ppartner, bool bChecked, int iTypeWhenChecked)
-{
-   path_controls::switch_diagram_type(current_boxes_layer().get(), path_controls::power_path, ppartner, bChecked,
-                                      iTypeWhenChecked);
 }
 
 void SettingsPower::MainParameters::get_settings_from_layer(const pointer<boxes_layer> & player)
@@ -256,9 +221,7 @@ void SettingsPower::MainParameters::get_settings_from_layer(const pointer<boxes_
       return;
    }
    m_pintboxLineWidth->set_value(player->m_descriptionPower.m_iWidth, e_source_sync);
-   m_pcheckboxCustomPath->set_checked(player->m_descriptionPower.m_iCustomPath != 0, e_source_sync);
-   m_pcheckboxMaximize->set_checked(player->PowerDiagramType == 0, e_source_sync);
-   m_pcheckboxOrganized->set_checked(player->PowerDiagramType != 0, e_source_sync);
+   m_path.fill(*player);
    m_pcolorpicker->set_color(player->m_descriptionPower.m_color.get_hls());
    m_pcheckboxVisible->set_checked(player->DrawPowerSnake != 0, e_source_sync);
    fill_choice(g_volts, m_pcomboVolts, m_ptextboxCustomVolts, player->PowerVolts);

@@ -2,6 +2,7 @@
 
 #include "toolwindows/SettingsBaseWindow.h"
 #include "toolwindows/forward.h"
+#include "toolwindows/path_controls.h"
 #include "zelui/Button.h"
 #include "zelui/ColorPicker.h"
 #include "zelui/ComboBox.h"
@@ -37,8 +38,6 @@ public:
       W_Grid * m_pgrid = nullptr;
       CheckboxWithFocus * m_pcheckboxVisible = nullptr;
       zelui::ColorPicker * m_pcolorpicker = nullptr;
-      zelui::Button * m_pbuttonCustomPath = nullptr;
-      CheckboxWithFocus * m_pcheckboxCustomPath = nullptr;
       zelui::IntBox<int> * m_pintboxLineWidth = nullptr;
       zelui::ComboBox * m_pcomboVolts = nullptr;
       zelui::TextBox * m_ptextboxCustomVolts = nullptr;
@@ -46,15 +45,12 @@ public:
       zelui::TextBox * m_ptextboxCustomAmperes = nullptr;
       zelui::ComboBox * m_pcomboPhases = nullptr;
       zelui::IntBox<int> * m_pintboxWatts = nullptr;
-      CheckboxWithFocus * m_pcheckboxMaximize = nullptr;
-      CheckboxWithFocus * m_pcheckboxOrganized = nullptr;
+      // The custom path and the "Maximize Power Use" and "Organized" boxes.
+      path_controls m_path;
       zelui::Label * m_plabelTotal = nullptr;
 
    private:
-      zelui::Label * add_caption(scoped_string_base strCaption);
       void install_callbacks();
-      void on_custom_path_button();
-      void on_custom_path_checked(bool bOn);
       // A pick in the volts or amperes list: the fixed value (or the custom default) into the
       // layer and the custom box, which only "Custom" leaves editable.
       void on_volts_index(int iIndex);
@@ -62,8 +58,6 @@ public:
       // Typed into a custom box: a fixed value selects its entry and locks the box.
       bool on_custom_volts(scoped_string_base strText);
       bool on_custom_amperes(scoped_string_base strText);
-      // The diagram pair: the partner shows the opposite state, then the type is written.
-      void on_diagram_type(CheckboxWithFocus * ppartner, bool bChecked, int iTypeWhenChecked);
    };
 
    SettingsPower(zelui::Widget * pparent, Global * pglobal);

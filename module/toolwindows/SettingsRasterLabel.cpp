@@ -5,9 +5,10 @@
 #include <string>
 
 #include "document/FontSize.h"
+#include "core/typed_dimension.h"
 #include "document/project.h"
 #include "panels/CheckboxWithFocus.h"
-#include "toolwindows/SettingsBoxes.h"
+#include "toolwindows/tool_text.h"
 #include "zelui/BoxLayout.h"
 #include "zelui/GridLayout.h"
 
@@ -17,7 +18,6 @@ namespace Tarvossa_BrisvanePro
 namespace
 {
 
-constexpr int g_iFontSize = 14;
 
 // The line of that index, the lines growing with empty ones up to it.
 string_base & line_at(string_array_base & lines, long long index)
@@ -38,7 +38,7 @@ SettingsRasterLabel::SettingsRasterLabel(zelui::Widget * pparent, Global * pglob
    m_pgrid = new W_Grid(this);
    m_pgrid->set_layout(new zelui::GridLayout(zelui::e_orientation_horizontal, 2, zelui::e_alignment_fill, 5, 5));
 
-   new zelui::Label(m_pgrid, "Raster Label", "sans", g_iFontSize);
+   add_caption(m_pgrid, "Raster Label");
    m_pcheckboxShown = new CheckboxWithFocus(m_pgrid, "", {});
    m_pcheckboxShown->set_callback([this](bool bShown) { edit_document([bShown](project & document) { document.m_bRasterLabel = bShown; }); });
 
@@ -47,10 +47,10 @@ SettingsRasterLabel::SettingsRasterLabel(zelui::Widget * pparent, Global * pglob
    m_ptextboxY = add_text_row("Offset Y");
    m_ptextboxY->set_callback([this](scoped_string_base strText) { return on_offset_text(m_ptextboxY, &project::m_iRasterLabelY, strText); });
 
-   new zelui::Label(m_pgrid, "Font Size", "sans", g_iFontSize);
+   add_caption(m_pgrid, "Font Size");
    m_pintboxFontSize = new zelui::IntBox<int>(m_pgrid, 0);
    m_pintboxFontSize->set_editable(true);
-   m_pintboxFontSize->set_font_size(g_iFontSize);
+   use_tool_text(m_pintboxFontSize);
    // The grid stretches the box to the width of the line boxes; the number reads from the left, as
    // the offsets above it do, beside its caption rather than at the far end, which lies under the
    // side panel when the window reaches under it.
@@ -80,32 +80,26 @@ SettingsRasterLabel::~SettingsRasterLabel() = default;
 
 zelui::TextBox * SettingsRasterLabel::add_text_row(scoped_string_base strCaption)
 {
-   new zelui::Label(m_pgrid, strCaption, "sans", g_iFontSize);
+   add_caption(m_pgrid, strCaption);
    auto * ptextbox = new zelui::TextBox(m_pgrid, "Untitled");
    ptextbox->set_editable(true);
-   ptextbox->set_font_size(g_iFontSize);
+   use_tool_text(ptextbox);
    return ptextbox;
 }
 
 template <typename EDIT>
 void SettingsRasterLabel::edit_document(EDIT edit)
 {
-   pointer<project> pproject(m_pglobal ? m_pglobal->current_project() : nullptr);
-   if (!pproject)
+   // The label is the document's, not a layer's: no layer is marked changed.
+   if (m_pglobal)
    {
-      return;
+      m_pglobal->change_document(document_change::raster_label, edit);
    }
-   edit(*pproject);
-   // The label is the document's, not a layer's: no layer is marked changed. The document's
-   // flag alone makes the next draw of the main window rebuild the frame.
-   m_pglobal->changed_flag().exchange(true);
-   set_need_redraw();
-   post_redraw();
 }
 
 bool SettingsRasterLabel::on_offset_text(zelui::TextBox * ptextbox, int project::*pfield, scoped_string_base strText)
 {
-   const int iValue = SettingsBoxes::calc_dimension(strText);
+   const int iValue = calc_dimension(strText);
    ptextbox->set_value(std::to_string(iValue), e_source_sync);
    edit_document([pfield, iValue](project & document) { document.*pfield = iValue; });
    return true;
@@ -127,23 +121,6 @@ void SettingsRasterLabel::get_settings_from_layer(const pointer<boxes_layer> &)
    {
       const long long index = static_cast<long long>(i);
       m_textboxesLines[i]->set_value(index < lines.count() ? lines[index] : string_base(), e_source_sync);
-   }
-}
-
-void SettingsRasterLabel::get_settings_from_raster()
-{
-   pointer<project> pproject(m_pglobal ? m_pglobal->current_project() : nullptr);
-   if (!pproject)
-   {
-      return;
-   }
-   pproject->m_bRasterLabel = m_pcheckboxShown->checked();
-   pproject->m_iRasterLabelX = std::atoi(m_ptextboxX->value().c_str());
-   pproject->m_iRasterLabelY = std::atoi(m_ptextboxY->value().c_str());
-   pproject->m_iRasterLabelFontSize = m_pintboxFontSize->value();
-   for (std::size_t i = 0; i < m_textboxesLines.size(); ++i)
-   {
-      line_at(pproject->m_straRasterLabel, static_cast<long long>(i)) = m_textboxesLines[i]->value();
    }
 }
 

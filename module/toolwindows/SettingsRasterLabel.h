@@ -28,8 +28,6 @@ public:
 
    // Fills the controls from the current document's raster label; the layer is not used.
    void get_settings_from_layer(const pointer<boxes_layer> & player) override;
-   // Copies what the controls show into the current document's raster label.
-   void get_settings_from_raster();
 
    W_Grid * m_pgrid = nullptr;
    CheckboxWithFocus * m_pcheckboxShown = nullptr;

@@ -72,13 +72,10 @@ int & SnakeSelector::pattern_of(boxes_layer & layer) const
 
 void SnakeSelector::on_pattern_clicked(int iPattern)
 {
-   pointer<boxes_layer> player = current_boxes_layer();
-   if (!player)
+   if (change_layer(layer_change::paths, [&](boxes_layer & layer) { pattern_of(layer) = iPattern; }))
    {
-      return;
+      get_settings_from_layer(current_boxes_layer());
    }
-   player->change(layer_change::paths, [&] { pattern_of(*player) = iPattern; });
-   get_settings_from_layer(player);
 }
 
 void SnakeSelector::get_settings_from_layer(const pointer<boxes_layer> & player)

@@ -80,6 +80,62 @@ TEST_F(controller, a_refused_current_index_does_not_mark_the_document_changed)
    EXPECT_FALSE(m_pglobal->take_changed());
 }
 
+TEST_F(controller, an_edit_marks_its_layer_once_of_its_kind_and_an_empty_kind_only_through_the_layers_own_operations)
+{
+   pointer<boxes_layer> player = document().current_boxes_layer();
+   ASSERT_TRUE(player);
+   player->clear_changed();
+   const auto iRevision = player->look_revision();
+   EXPECT_TRUE(m_pglobal->change_current_boxes_layer(layer_change::look, [](boxes_layer & layer)
+   {
+      layer.Columns = 4;
+      layer.set_offset_x(10);
+   }));
+   EXPECT_EQ(player->look_revision(), iRevision + 1);
+   EXPECT_TRUE(player->has_changed());
+   EXPECT_TRUE(m_pglobal->take_changed());
+
+   // A field that is not drawn: nothing is marked.
+   player->clear_changed();
+   m_pglobal->change_current_boxes_layer(layer_change{}, [](boxes_layer & layer) { layer.custom_path_target = 0; });
+   EXPECT_EQ(player->custom_path_target, 0);
+   EXPECT_FALSE(player->has_changed());
+   EXPECT_FALSE(m_pglobal->take_changed());
+   // An operation that marks the layer only when it changed it.
+   const auto hide = [](app_layer & layer) { layer.set_hidden(true); };
+   EXPECT_TRUE(m_pglobal->change_layer(player, layer_change{}, hide));
+   EXPECT_TRUE(m_pglobal->take_changed());
+   m_pglobal->change_layer(player, layer_change{}, hide);
+   EXPECT_FALSE(m_pglobal->take_changed());
+
+   bool bRan = false;
+   EXPECT_FALSE(m_pglobal->change_layer(nullptr, layer_change::look, [&](app_layer &) { bRan = true; }));
+   document().get_layers().clear();
+   EXPECT_FALSE(m_pglobal->change_current_boxes_layer(layer_change::look, [&](boxes_layer &) { bRan = true; }));
+   EXPECT_FALSE(bRan);
+}
+
+TEST_F(controller, a_document_edit_marks_the_document_and_no_layer)
+{
+   pointer<boxes_layer> player = document().current_boxes_layer();
+   player->clear_changed();
+   EXPECT_TRUE(m_pglobal->change_document(document_change::raster_size, [](project & document)
+   {
+      document.set_paper_width(800);
+      document.set_paper_height(600);
+   }));
+   EXPECT_EQ(document().get_paper_width(), 800);
+   EXPECT_EQ(document().get_paper_height(), 600);
+   EXPECT_TRUE(m_pglobal->take_changed());
+   EXPECT_TRUE(m_pglobal->change_document(document_change::raster_label, [](project & document) { document.m_bRasterLabel = true; }));
+   EXPECT_TRUE(document().m_bRasterLabel);
+   EXPECT_TRUE(m_pglobal->take_changed());
+   EXPECT_FALSE(player->has_changed());
+   // The edit's marks were held for its end, and no longer are.
+   m_pglobal->set_changed();
+   EXPECT_TRUE(m_pglobal->take_changed());
+}
+
 TEST_F(controller, the_pending_export_dialog_is_taken_once)
 {
    m_pglobal->exports().set_pending(make_pointer<file::file_dialog>(file::file_dialog::e_kind_save, file::file_dialog_filter{}, function<void(file::file_dialog *)>{}));

@@ -59,7 +59,7 @@ TEST_F(canvas_overlay, HeldModifierShowsTheCurrentLayerFrameWithHandles)
    // The right edge of the frame and the right handle's square.
    EXPECT_GE(pixel(280 + 100, 20) >> 24, 0x7Fu);
    EXPECT_EQ(pixel(280 + 102, 52), frame_colour);
-   EXPECT_EQ(m_pcanvas->resize_rectangle(), (rectangle_type<int>{0, 0, 100, 100}));
+   EXPECT_EQ(m_pcanvas->gestures().resize_rectangle(), (rectangle_type<int>{0, 0, 100, 100}));
 }
 
 TEST_F(canvas_overlay, HoveredRasterLabelHidesTheLayerFrame)
@@ -70,7 +70,7 @@ TEST_F(canvas_overlay, HoveredRasterLabelHidesTheLayerFrame)
    m_pglobal->keyboard_modifiers() = enumeration<user::enum_key>(control);
    draw();
    m_pcanvas->mouse_motion_event({280 + 210, 210}, {0, 0}, false, enumeration<user::enum_key>(control));
-   ASSERT_TRUE(m_pcanvas->is_raster_label_hovered());
+   ASSERT_TRUE(m_pcanvas->gestures().is_raster_label_hovered());
    draw();
    EXPECT_EQ(pixel(280 + 100, 20), 0u);
 }

@@ -73,7 +73,7 @@ public:
    {
       if (iAction == user::e_key_action_release)
       {
-         m_iHandleAtRelease = m_pcanvas->handle_index();
+         m_iHandleAtRelease = m_pcanvas->gestures().handle_index();
       }
       return false;
    }
@@ -98,12 +98,12 @@ TEST_F(canvas_on_root_screen, ReleasingControlReachesTheFocusedWidgetBeforeTheRe
    // The middle of the image layer's left edge, on the canvas that shows the raster from x 280.
    m_pcanvas->mouse_button_event({280 + 395, 350}, user::e_mouse_left_button, true, false,
                                  enumeration<user::enum_key>(user::e_key_left_control));
-   ASSERT_EQ(m_pcanvas->handle_index(), 2);
+   ASSERT_EQ(m_pcanvas->gestures().handle_index(), 2);
    auto * pwatcher = new handle_watcher(m_pscreen.get(), m_pcanvas);
    m_pscreen->set_focus_to(pwatcher);
    key(user::e_key_left_control, user::e_key_action_release);
    EXPECT_EQ(pwatcher->m_iHandleAtRelease, 2);
-   EXPECT_EQ(m_pcanvas->handle_index(), -1);
+   EXPECT_EQ(m_pcanvas->gestures().handle_index(), -1);
 }
 
 TEST_F(canvas_on_root_screen, SpaceOpensANewCustomPath)

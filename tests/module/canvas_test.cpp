@@ -19,8 +19,8 @@ TEST_F(canvas_geometry, NewCanvasShowsRasterOriginRightOfThePanel)
    const point_type<float> point = m_pcanvas->layerToScreen({0, 0}, layer(0));
    EXPECT_EQ(point.x, 280.f);
    EXPECT_EQ(point.y, 0.f);
-   EXPECT_FALSE(MainImpact::isPosValid(MainImpact::invalidPos()));
-   EXPECT_TRUE(MainImpact::isPosValid({-10000, 0}));
+   EXPECT_FALSE(canvas_gestures::isPosValid(canvas_gestures::invalidPos()));
+   EXPECT_TRUE(canvas_gestures::isPosValid({-10000, 0}));
 }
 
 TEST_F(canvas_geometry, LayerHitIncludesRightAndBottomEdges)
@@ -99,7 +99,7 @@ TEST_F(canvas_editing, PressOnAnotherLayerOnlyMakesItCurrent)
    press(280 + 550, 350, control);
    release(280 + 550, 350, control);
    EXPECT_EQ(document().get_current_layer_id(), 1);
-   EXPECT_EQ(m_pcanvas->handle_index(), -1);
+   EXPECT_EQ(m_pcanvas->gestures().handle_index(), -1);
    // The second press starts the gesture: a drag of the image layer.
    press(280 + 550, 350, control);
    move(280 + 560, 350, 10, 0, control);
@@ -195,7 +195,7 @@ TEST_F(canvas_editing, ReleasingTheModifierCancelsTheDrag)
    layer(0)->set_offset_x(300);
    press(280 + 400, 100, shift);
    move(280 + 500, 100, 100, 0, shift);
-   m_pcanvas->reset_handle_state();
+   m_pcanvas->gestures().reset_handle_state();
    release(280 + 500, 100);
    EXPECT_EQ(layer(0)->get_offset_x(), 300);
 }
@@ -215,19 +215,19 @@ TEST_F(canvas_editing, ImageHandlesAreCaughtWithinEightPixelsOfAnEdgeMiddle)
    ASSERT_TRUE(document().set_current_layer_index(1));
    m_pglobal->m_bAutoSelect = false;
    press(280 + 400 - 7, 350 + 7, control);
-   EXPECT_EQ(m_pcanvas->handle_index(), 2);
-   m_pcanvas->reset_handle_state();
+   EXPECT_EQ(m_pcanvas->gestures().handle_index(), 2);
+   m_pcanvas->gestures().reset_handle_state();
    press(280 + 500, 300 - 7, control);
-   EXPECT_EQ(m_pcanvas->handle_index(), 0);
-   m_pcanvas->reset_handle_state();
+   EXPECT_EQ(m_pcanvas->gestures().handle_index(), 0);
+   m_pcanvas->gestures().reset_handle_state();
    press(280 + 600 + 7, 350, control);
-   EXPECT_EQ(m_pcanvas->handle_index(), 3);
-   m_pcanvas->reset_handle_state();
+   EXPECT_EQ(m_pcanvas->gestures().handle_index(), 3);
+   m_pcanvas->gestures().reset_handle_state();
    press(280 + 500 + 7, 400 + 7, control);
-   EXPECT_EQ(m_pcanvas->handle_index(), 1);
-   m_pcanvas->reset_handle_state();
+   EXPECT_EQ(m_pcanvas->gestures().handle_index(), 1);
+   m_pcanvas->gestures().reset_handle_state();
    press(280 + 400 - 8, 350, control);
-   EXPECT_EQ(m_pcanvas->handle_index(), -1);
+   EXPECT_EQ(m_pcanvas->gestures().handle_index(), -1);
 }
 
 TEST_F(canvas_editing, TopHandleResizeRaisesTheTopAndTheReleaseWritesIt)
@@ -237,17 +237,17 @@ TEST_F(canvas_editing, TopHandleResizeRaisesTheTopAndTheReleaseWritesIt)
    m_pglobal->keyboard_modifiers() = enumeration<user::enum_key>(control);
    auto pcontext = make_pointer<zel2d::context>();
    press(280 + 500, 300, control);
-   ASSERT_EQ(m_pcanvas->handle_index(), 0);
+   ASSERT_EQ(m_pcanvas->gestures().handle_index(), 0);
    move(280 + 500, 290, 0, -10, control);
    m_pcanvas->draw_second(pcontext.get());
-   EXPECT_EQ(m_pcanvas->resize_rectangle(), (rectangle_type<int>{400, 290, 600, 400}));
+   EXPECT_EQ(m_pcanvas->gestures().resize_rectangle(), (rectangle_type<int>{400, 290, 600, 400}));
    const unsigned long long iLook = pimage->look_revision();
    release(280 + 500, 290, control);
    EXPECT_EQ(pimage->look_revision() - iLook, 1u) << "the new place and size are one change";
    EXPECT_EQ(pimage->get_offset_y(), 290);
    EXPECT_EQ(pimage->get_height(), 110);
    EXPECT_EQ(pimage->get_width(), 200);
-   EXPECT_EQ(m_pcanvas->handle_index(), -1);
+   EXPECT_EQ(m_pcanvas->gestures().handle_index(), -1);
 }
 
 TEST_F(canvas_editing, AspectKeepingResizeDerivesTheOtherSide)
@@ -258,7 +258,7 @@ TEST_F(canvas_editing, AspectKeepingResizeDerivesTheOtherSide)
    m_pglobal->keyboard_modifiers() = enumeration<user::enum_key>(control);
    auto pcontext = make_pointer<zel2d::context>();
    press(280 + 600, 350, control);
-   ASSERT_EQ(m_pcanvas->handle_index(), 3);
+   ASSERT_EQ(m_pcanvas->gestures().handle_index(), 3);
    move(280 + 700, 350, 100, 0, control);
    m_pcanvas->draw_second(pcontext.get());
    release(280 + 700, 350, control);
@@ -271,7 +271,7 @@ TEST_F(canvas_editing, ReleaseOfAHandleWithoutADrawnFrameChangesNothing)
    auto pimage = add_image_layer(400, 300, 200, 100);
    ASSERT_TRUE(document().set_current_layer_index(1));
    press(280 + 500, 300, control);
-   ASSERT_EQ(m_pcanvas->handle_index(), 0);
+   ASSERT_EQ(m_pcanvas->gestures().handle_index(), 0);
    release(280 + 500, 300, control);
    press(280 + 500, 300, control);
    release(280 + 500, 300, control);
@@ -285,7 +285,7 @@ TEST_F(canvas_editing, BoxSelectionTakesItsDirectionFromTheFirstBox)
 {
    // Boxes are 128 x 128; the press falls in box (0, 0), the release in box (1, 1).
    press(280 + 10, 10, control);
-   EXPECT_TRUE(m_pcanvas->is_selection_active());
+   EXPECT_TRUE(m_pcanvas->gestures().is_selection_active());
    move(280 + 200, 200, 190, 190, control);
    release(280 + 200, 200, control);
    EXPECT_EQ(boxes(0)->ExcludeBoxes.count(), 4);
@@ -295,7 +295,7 @@ TEST_F(canvas_editing, BoxSelectionTakesItsDirectionFromTheFirstBox)
    move(280 + 200, 200, 190, 190, control);
    release(280 + 200, 200, control);
    EXPECT_EQ(boxes(0)->ExcludeBoxes.count(), 0);
-   EXPECT_FALSE(m_pcanvas->is_selection_active());
+   EXPECT_FALSE(m_pcanvas->gestures().is_selection_active());
 }
 
 TEST_F(canvas_editing, BoxSelectionBesideEveryBoxExcludes)
@@ -317,7 +317,7 @@ TEST_F(canvas_editing, BoxSelectionOfALayerAtThe32BitBoundsStaysSound)
    move(280 + 200, 100, 150, 90, control);
    release(280 + 200, 100, control);
    EXPECT_TRUE(boxes(0)->ExcludeBoxes.is_empty());
-   EXPECT_FALSE(m_pcanvas->is_selection_active());
+   EXPECT_FALSE(m_pcanvas->gestures().is_selection_active());
 }
 
 TEST_F(canvas_editing, PlainPressesPanAndMoveTheRasterLabel)
@@ -332,8 +332,11 @@ TEST_F(canvas_editing, PlainPressesPanAndMoveTheRasterLabel)
    document().m_iRasterLabelY = 100;
    document().m_iRasterLabelBoxWidth = 50;
    document().m_iRasterLabelBoxHeight = 20;
+   m_draws.build_settled(*m_pglobal);
    press(330 + 110, 20 + 110);
    move(330 + 140, 20 + 100, 30, -10);
+   // The label is drawn in the frame: the next draw composes the frame again, the label moved.
+   EXPECT_TRUE(build());
    release(330 + 140, 20 + 100);
    EXPECT_EQ(document().m_iRasterLabelX, 130);
    EXPECT_EQ(document().m_iRasterLabelY, 90);
@@ -345,10 +348,10 @@ TEST_F(canvas_editing, SpaceOpensANewPathOnlyAfterOneOfSeveralBoxes)
    auto pboxes = boxes(0);
    pboxes->m_descriptionData.m_iCustomPath = 1;
    pboxes->m_descriptionData.custom_paths = {{box_key(0, 0)}};
-   m_pcanvas->on_space_key();
+   m_pcanvas->gestures().on_space_key();
    EXPECT_EQ(pboxes->m_descriptionData.custom_paths.size(), 1u);
    pboxes->m_descriptionData.custom_paths = {{box_key(0, 0), box_key(1, 0)}};
-   m_pcanvas->on_space_key();
+   m_pcanvas->gestures().on_space_key();
    ASSERT_EQ(pboxes->m_descriptionData.custom_paths.size(), 2u);
    EXPECT_TRUE(pboxes->m_descriptionData.custom_paths.back().empty());
 }
@@ -391,14 +394,14 @@ TEST_F(canvas_editing, CustomPathsOpenedWithSpaceSurviveAProjectFile)
    release(280 + 10, 10);
    press(280 + 140, 10);
    release(280 + 140, 10);
-   m_pcanvas->on_space_key();
+   m_pcanvas->gestures().on_space_key();
    pwall->m_descriptionPower.m_iCustomPath = 1;
    pwall->custom_path_target = 0;
    press(280 + 10, 140);
    release(280 + 10, 140);
    press(280 + 10, 270);
    release(280 + 10, 270);
-   m_pcanvas->on_space_key();
+   m_pcanvas->gestures().on_space_key();
    ASSERT_EQ(pwall->m_descriptionData.custom_paths.size(), 2u);
    ASSERT_EQ(pwall->m_descriptionPower.custom_paths.size(), 2u);
    const auto wallBefore = runs_and_connector_names(*pwall);

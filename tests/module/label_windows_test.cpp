@@ -154,20 +154,6 @@ TEST_F(label_windows, the_raster_label_edits_without_a_screen_layer_and_refills_
    EXPECT_FALSE(changed());
 }
 
-TEST_F(label_windows, copying_to_the_raster_reads_the_offsets_leading_digits_only)
-{
-   raster().get_settings_from_layer(m_player);
-   const int iFontSize = document().m_iRasterLabelFontSize;
-   raster().get_settings_from_raster();
-   EXPECT_EQ(document().m_iRasterLabelFontSize, iFontSize);
-   raster().m_ptextboxX->set_value("12abc", e_source_sync);
-   raster().m_ptextboxY->set_value("2*3", e_source_sync);
-   raster().get_settings_from_raster();
-   EXPECT_EQ(document().m_iRasterLabelX, 12);
-   EXPECT_EQ(document().m_iRasterLabelY, 2);
-   EXPECT_GE(document().m_straRasterLabel.count(), 4);
-}
-
 TEST_F(label_windows, corner_boxes_are_independent)
 {
    m_player->CornersMode = 0;

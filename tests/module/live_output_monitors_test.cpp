@@ -15,7 +15,6 @@
 #include "host/request.h"
 #include "private_session_bus.h"
 #include "running_application.h"
-#include "screen/MainImpact.h"
 #include "screen/MainScreen.h"
 #include "screen/live_output_window.h"
 #include "screen/main_window.h"
@@ -95,10 +94,10 @@ TEST_F(live_output_monitors, the_window_covers_the_chosen_monitor_borderless_and
    settle();
    ASSERT_EQ(output_of("xdotool getwindowfocus"), strMain + "\n");
 
-   MainImpact * pcanvas = pmain->get_main_screen()->canvas();
+   Global * pglobal = pmain->get_main_screen()->get_global();
    for (int iRound = 0; iRound < 2; ++iRound)
    {
-      pcanvas->set_live_output_to_monitor(1);
+      m_papplication->set_live_output_to_monitor(pglobal, 1);
       settle();
       live_output_window * plive = m_papplication->get_live_output_window();
       ASSERT_NE(plive, nullptr);
@@ -109,7 +108,7 @@ TEST_F(live_output_monitors, the_window_covers_the_chosen_monitor_borderless_and
       EXPECT_EQ(output_of("xprop -id " + std::to_string(x_window_of(plive)) + " WM_CLASS"),
                 "WM_CLASS(STRING) = \"Tarvossa_BrisvanePro\", \"Tarvossa_BrisvanePro\"\n");
       EXPECT_EQ(output_of("xdotool getwindowfocus"), strMain + "\n") << "round " << iRound;
-      pcanvas->set_live_output_to_monitor(-1);
+      m_papplication->set_live_output_to_monitor(pglobal, -1);
       settle();
    }
 }
@@ -117,17 +116,17 @@ TEST_F(live_output_monitors, the_window_covers_the_chosen_monitor_borderless_and
 TEST_F(live_output_screen_saver, the_screen_saver_is_held_off_only_while_the_live_output_shows)
 {
    EXPECT_EQ(m_pbus->screen_saver_calls(), std::vector<std::string>{}) << "the main window alone leaves it alone";
-   MainImpact * pcanvas = m_papplication->get_main_window()->get_main_screen()->canvas();
+   Global * pglobal = m_papplication->get_main_window()->get_main_screen()->get_global();
    for (int iRound = 0; iRound < 2; ++iRound)
    {
       SCOPED_TRACE(iRound);
-      pcanvas->set_live_output_to_monitor(1);
+      m_papplication->set_live_output_to_monitor(pglobal, 1);
       settle();
       std::vector<std::string> calls = m_pbus->screen_saver_calls();
       ASSERT_FALSE(calls.empty());
       EXPECT_NE(calls.back(), "UnInhibit");
       EXPECT_EQ(std::count(calls.begin(), calls.end(), "Inhibit"), iRound + 1);
-      pcanvas->set_live_output_to_monitor(-1);
+      m_papplication->set_live_output_to_monitor(pglobal, -1);
       settle();
       calls = m_pbus->screen_saver_calls();
       EXPECT_EQ(calls.back(), "UnInhibit");

@@ -18,7 +18,7 @@ namespace
 {
 
 // The module's application running on SDL's offscreen video, with a private data folder, two
-// monitors and a canvas of the main window's controller.
+// monitors and a controller whose document the live output shows.
 class live_output : public testing::Test, protected running_application
 {
 protected:
@@ -26,33 +26,28 @@ protected:
    {
       start_offscreen({{0, 0, 1000, 800}, {1000, 0, 2920, 1080}});
       m_pglobal = make_pointer<Global>();
-      m_pscreen = make_pointer<zelui::Screen>(nullptr, size_type<int>{800, 600}, "test");
-      m_pcanvas = make_pointer<MainImpact>(m_pglobal.get(), m_pscreen.get());
    }
 
    ~live_output() override
    {
-      m_pcanvas.reset();
-      m_pscreen.reset();
       stop();
    }
 
    live_output_window * window() const { return m_papplication->get_live_output_window(); }
+   void switch_to(long long iMonitor) { m_papplication->set_live_output_to_monitor(m_pglobal.get(), iMonitor); }
 
    pointer<Global> m_pglobal;
-   pointer<zelui::Screen> m_pscreen;
-   pointer<MainImpact> m_pcanvas;
 };
 
 TEST_F(live_output, SwitchingOffWithoutAWindowDoesNothing)
 {
-   m_pcanvas->set_live_output_to_monitor(-1);
+   switch_to(-1);
    EXPECT_EQ(window(), nullptr);
 }
 
 TEST_F(live_output, OneWindowCoversTheChosenMonitorAndMoves)
 {
-   m_pcanvas->set_live_output_to_monitor(1);
+   switch_to(1);
    live_output_window * pwindow = window();
    ASSERT_NE(pwindow, nullptr);
    EXPECT_EQ(pwindow->get_global(), m_pglobal.get());
@@ -65,7 +60,7 @@ TEST_F(live_output, OneWindowCoversTheChosenMonitorAndMoves)
    EXPECT_EQ(pcanvas->position(), (point_type<int>{0, 0}));
    EXPECT_EQ(pcanvas->size(), (size_type<int>{1920, 1080}));
 
-   m_pcanvas->set_live_output_to_monitor(0);
+   switch_to(0);
    EXPECT_EQ(window(), pwindow);
    EXPECT_EQ(pwindow->window_rectangle(user::e_layout_requested), (rectangle_i32{0, 0, 1000, 800}));
    EXPECT_EQ(pcanvas->size(), (size_type<int>{1000, 800}));
@@ -73,13 +68,13 @@ TEST_F(live_output, OneWindowCoversTheChosenMonitorAndMoves)
 
 TEST_F(live_output, SwitchingOffHidesAndSwitchingOnReusesTheWindow)
 {
-   m_pcanvas->set_live_output_to_monitor(1);
+   switch_to(1);
    live_output_window * pwindow = window();
    LiveOutputScreen * pscreen = pwindow->get_screen();
-   m_pcanvas->set_live_output_to_monitor(-1);
+   switch_to(-1);
    EXPECT_EQ(window(), pwindow);
    EXPECT_FALSE(pwindow->is_window_visible());
-   m_pcanvas->set_live_output_to_monitor(1);
+   switch_to(1);
    EXPECT_EQ(window(), pwindow);
    EXPECT_EQ(pwindow->get_screen(), pscreen);
    EXPECT_TRUE(pwindow->is_window_visible());
@@ -87,7 +82,7 @@ TEST_F(live_output, SwitchingOffHidesAndSwitchingOnReusesTheWindow)
 
 TEST_F(live_output, MonitorThatIsNotThereShowsNothing)
 {
-   m_pcanvas->set_live_output_to_monitor(2);
+   switch_to(2);
    EXPECT_EQ(window(), nullptr);
 }
 
@@ -104,7 +99,7 @@ void tell_monitors_changed(SDL_DisplayEventID eevent)
 
 TEST_F(live_output, EndsWhenNoMonitorHasItsRectangleAnyMore)
 {
-   m_pcanvas->set_live_output_to_monitor(1);
+   switch_to(1);
    live_output_window * pwindow = window();
 
    // Another monitor goes: its own, now the first, keeps it.
@@ -121,7 +116,7 @@ TEST_F(live_output, EndsWhenNoMonitorHasItsRectangleAnyMore)
    m_pmonitors->set({{0, 0, 1000, 800}, {1000, 0, 2920, 1080}});
    tell_monitors_changed(SDL_DISPLAYEVENT_CONNECTED);
    EXPECT_FALSE(pwindow->is_window_visible());
-   m_pcanvas->set_live_output_to_monitor(1);
+   switch_to(1);
    EXPECT_EQ(window(), pwindow);
    EXPECT_TRUE(pwindow->covers_a_monitor());
 
@@ -134,7 +129,7 @@ TEST_F(live_output, EndsWhenNoMonitorHasItsRectangleAnyMore)
 
 TEST_F(live_output, CloseAsksNothingAndKeepsTheWindow)
 {
-   m_pcanvas->set_live_output_to_monitor(1);
+   switch_to(1);
    EXPECT_TRUE(window()->send_message(e_message_close));
    EXPECT_TRUE(window()->is_window());
 }

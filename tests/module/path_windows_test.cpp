@@ -220,28 +220,28 @@ TEST_F(path_windows, the_power_fill_shows_odd_values_and_keeps_the_boxes_editabi
    EXPECT_FALSE(power().m_ptextboxCustomVolts->editable());
    EXPECT_EQ(power().m_pcomboPhases->selected_index(), 1);
    EXPECT_EQ(m_player->PowerPhases, 2);
-   EXPECT_TRUE(power().m_pcheckboxOrganized->checked());
-   EXPECT_FALSE(power().m_pcheckboxMaximize->checked());
+   EXPECT_TRUE(power().m_path.m_pcheckboxSecondType->checked());
+   EXPECT_FALSE(power().m_path.m_pcheckboxFirstType->checked());
 }
 
 TEST_F(path_windows, each_diagram_pair_keeps_exactly_one_box_checked)
 {
    refill();
-   click(power().m_pcheckboxMaximize);
-   EXPECT_TRUE(power().m_pcheckboxOrganized->checked());
+   click(power().m_path.m_pcheckboxFirstType);
+   EXPECT_TRUE(power().m_path.m_pcheckboxSecondType->checked());
    EXPECT_EQ(m_player->PowerDiagramType, 1);
-   click(power().m_pcheckboxOrganized);
-   EXPECT_TRUE(power().m_pcheckboxMaximize->checked());
+   click(power().m_path.m_pcheckboxSecondType);
+   EXPECT_TRUE(power().m_path.m_pcheckboxFirstType->checked());
    EXPECT_EQ(m_player->PowerDiagramType, 0);
-   click(data().m_pcheckboxNovastar);
-   EXPECT_TRUE(data().m_pcheckboxOtherType->checked());
+   click(data().m_path.m_pcheckboxFirstType);
+   EXPECT_TRUE(data().m_path.m_pcheckboxSecondType->checked());
    EXPECT_EQ(m_player->DataDiagramType, 1);
-   click(data().m_pcheckboxNovastar);
-   EXPECT_FALSE(data().m_pcheckboxOtherType->checked());
+   click(data().m_path.m_pcheckboxFirstType);
+   EXPECT_FALSE(data().m_path.m_pcheckboxSecondType->checked());
    EXPECT_EQ(m_player->DataDiagramType, 0);
    m_player->DataDiagramType = 5;
    refill();
-   EXPECT_TRUE(data().m_pcheckboxOtherType->checked());
+   EXPECT_TRUE(data().m_path.m_pcheckboxSecondType->checked());
    EXPECT_EQ(m_player->DataDiagramType, 5);
 }
 
@@ -250,15 +250,15 @@ TEST_F(path_windows, the_custom_power_path_button_switches_the_path_on_once_and_
    m_player->m_descriptionPower.m_iCustomPath = 0;
    m_player->DrawPowerSnake = 0;
    refill();
-   press(power().m_pbuttonCustomPath);
+   press(power().m_path.m_pbuttonCustomPath);
    EXPECT_EQ(m_player->m_descriptionPower.m_iCustomPath, 1);
    EXPECT_EQ(m_player->DrawPowerSnake, 1);
    EXPECT_EQ(m_player->custom_path_target, 0);
-   EXPECT_TRUE(power().m_pcheckboxCustomPath->checked());
-   press(data().m_pbuttonCustomPath);
+   EXPECT_TRUE(power().m_path.m_pcheckboxCustomPath->checked());
+   press(data().m_path.m_pbuttonCustomPath);
    EXPECT_EQ(m_player->custom_path_target, 1);
    changed();
-   press(power().m_pbuttonCustomPath);
+   press(power().m_path.m_pbuttonCustomPath);
    EXPECT_EQ(m_player->custom_path_target, 0);
    EXPECT_FALSE(changed());
 }
@@ -269,12 +269,12 @@ TEST_F(path_windows, the_custom_data_path_check_box_turns_the_path_visible_and_u
    m_player->DrawSnake = 0;
    m_player->custom_path_target = 0;
    refill();
-   press(data().m_pbuttonCustomPath);
+   press(data().m_path.m_pbuttonCustomPath);
    EXPECT_EQ(m_player->m_descriptionData.m_iCustomPath, 1);
    EXPECT_EQ(m_player->DrawSnake, 1);
    EXPECT_TRUE(data().m_pcheckboxVisible->checked());
    EXPECT_EQ(m_player->custom_path_target, 1);
-   click(data().m_pcheckboxCustomPath);
+   click(data().m_path.m_pcheckboxCustomPath);
    EXPECT_EQ(m_player->m_descriptionData.m_iCustomPath, 0);
    EXPECT_EQ(m_player->DrawSnake, 1);
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "core/typed_dimension.h"
 #include "orvo/image.h"
 #include "orvo/payload.h"
 #include "zel2d/context.h"
@@ -182,7 +183,7 @@ TEST_F(screen_info, size_boxes_evaluate_expressions_and_show_the_stored_value)
    EXPECT_EQ(m_player->get_offset_x(), -5);
    type(boxes().m_ptextboxOffsetY, "7.9");
    EXPECT_EQ(m_player->get_offset_y(), 7);
-   EXPECT_EQ(SettingsBoxes::calc_dimension("1e30"), 2147483647);
+   EXPECT_EQ(calc_dimension("1e30"), 2147483647);
 }
 
 TEST_F(screen_info, sizes_grid_counts_and_the_border_width_stay_within_what_the_layer_text_reads_back)
