@@ -112,8 +112,11 @@ TEST_F(top_menu, view_switches_flip_the_current_screen_layer)
    run(2, "Data Path");
    EXPECT_EQ(screen_layer().DrawSnake, 0);
 
+   // A change of the paths alone.
+   const unsigned long long iPaths = screen_layer().paths_revision();
    run(2, "Path Pattern 8");
    EXPECT_EQ(screen_layer().m_descriptionData.m_iMode, 7);
+   EXPECT_EQ(screen_layer().paths_revision(), iPaths + 1);
    run(2, "Path Pattern 1");
    EXPECT_EQ(screen_layer().m_descriptionData.m_iMode, 0);
 

@@ -136,10 +136,13 @@ TEST_F(path_windows, the_picker_checks_exactly_the_layers_pattern)
    EXPECT_EQ(m_player->m_descriptionPower.m_iMode, 5);
 }
 
+// A pattern is a change of the paths alone, which the current layer draws again faster.
 TEST_F(path_windows, a_click_writes_the_boxs_pattern_and_cannot_uncheck_it)
 {
+   const unsigned long long iPaths = m_player->paths_revision();
    click(power_picker().check_boxes()[2]);
    EXPECT_EQ(m_player->m_descriptionPower.m_iMode, 4);
+   EXPECT_EQ(m_player->paths_revision(), iPaths + 1);
    EXPECT_EQ(checked(power_picker()), (std::vector<bool>{false, false, true, false}));
    changed();
    click(power_picker().check_boxes()[2]);
