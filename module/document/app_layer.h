@@ -140,6 +140,9 @@ public:
    unsigned long long colours_revision() const noexcept { return m_iColoursRevision; }
    // Counts the changes of the layer's paths alone, which `look_revision` counts as well.
    unsigned long long paths_revision() const noexcept { return m_iPathsRevision; }
+   // Counts the changes of the layer's look but those of its paths alone: a thumbnail that shows
+   // no path is drawn again when it moved on.
+   unsigned long long look_revision_but_paths() const noexcept { return m_iLookRevision - m_iPathsRevision; }
    // Whether the layer moved since it was last drawn; drawing clears it.
    bool has_moved() const noexcept { return m_bMoved; }
    // Read and clear.

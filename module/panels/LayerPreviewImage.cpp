@@ -44,7 +44,7 @@ void LayerPreviewImage::setLayer(zel2d::context * pcontext, app_layer * player)
 
 LayerPreviewImage::drawn_look LayerPreviewImage::current_look() const
 {
-   return {m_player.get(), m_player ? m_player->look_revision() : 0, size()};
+   return {m_player.get(), m_player ? m_player->look_revision_but_paths() : 0, size()};
 }
 
 bool LayerPreviewImage::is_stale() const

@@ -14,9 +14,10 @@ namespace Tarvossa_BrisvanePro
 // The 140 x 85 thumbnail at the right end of a list row: its layer drawn in a simple form (a
 // screen layer's grid in its box colours, an image layer's picture) under a dark strip with the
 // layer's name. The drawing is cached and only redone on `update_image_cache`, and on `draw`,
-// `setLayer` and `refresh` when the layer's look changed since (its look revision moved on) or
-// the thumbnail's size did: a layer that only moved keeps its thumbnail. The layer knows nothing
-// of its thumbnail. A click on it is a click on the row.
+// `setLayer` and `refresh` when the layer's look changed since (its look revision apart from its
+// paths moved on) or the thumbnail's size did: a layer that only moved, or whose paths alone
+// changed (the thumbnail shows none), keeps its thumbnail. The layer knows nothing of its
+// thumbnail. A click on it is a click on the row.
 class LayerPreviewImage : public ClickableWidget
 {
 public:

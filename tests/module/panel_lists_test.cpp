@@ -405,7 +405,7 @@ TEST_F(thumbnail, the_name_strip_darkens_the_top_once_laid_out)
    EXPECT_EQ(at(5, 25), colour);
 }
 
-TEST_F(thumbnail, a_draw_draws_the_layer_again_once_after_a_change_of_its_look_and_not_after_a_move)
+TEST_F(thumbnail, a_draw_draws_the_layer_again_once_after_a_change_of_its_look_and_not_after_a_move_or_a_path_pattern)
 {
    m_ppreview->setLayer(nullptr, m_player.get());
    image::image target(200, 100);
@@ -417,6 +417,8 @@ TEST_F(thumbnail, a_draw_draws_the_layer_again_once_after_a_change_of_its_look_a
    m_player->BoxColors = {color::color(200, 0, 0, 255)};
    m_player->BoxTintColors = {color::color(0, 0, 200, 255)};
    m_player->set_offset_x(m_player->get_offset_x() + 10);
+   EXPECT_FALSE(m_ppreview->is_stale());
+   m_player->change(layer_change::paths, [&] { m_player->m_descriptionData.m_iMode = 5; });
    EXPECT_FALSE(m_ppreview->is_stale());
    m_ppreview->draw(&context);
    EXPECT_EQ(at(60, 30), before);
