@@ -18,6 +18,7 @@
 #include "orvo/png_data_stream.h"
 #include "orvo/png_written_here.h"
 #include "orvo/straight_alpha.h"
+#include "orvo/worker_pool.h"
 
 namespace image::png_codec
 {
@@ -94,10 +95,10 @@ struct pixel_form
    colour_table colours;
 };
 
-void analyse(const image & image, pixel_form & form) noexcept
+// What a run of pixels holds: whether all of them are opaque, and whether they have at most a
+// palette's colours, which `colours` then lists in the order they first appear.
+void analyse_pixels(const std::uint32_t * ppixel, std::size_t count, pixel_form & form) noexcept
 {
-   const std::uint32_t * ppixel = image.data();
-   const std::size_t count = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
    std::uint32_t uPrevious = ~ppixel[0];
    for (std::size_t i = 0; i < count; ++i)
    {
@@ -112,6 +113,31 @@ void analyse(const image & image, pixel_form & form) noexcept
       if (!form.bOpaque && !form.bPalette)
       {
          return;
+      }
+   }
+}
+
+// The picture is looked at in bands side by side. Their colours, joined in band order, come in the
+// order they first appear in the whole picture: the palette is the one a single pass would make.
+void analyse(const image & image, pixel_form & form)
+{
+   constexpr std::size_t least_band_pixels = std::size_t(1) << 20;
+   const std::uint32_t * ppixel = image.data();
+   const std::size_t count = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
+   parallel::worker_pool & pool = parallel::worker_pool::shared();
+   const std::size_t bands = std::clamp<std::size_t>(count / least_band_pixels, 1, std::size_t(4) * pool.size());
+   std::vector<pixel_form> forms(bands);
+   pool.for_each(bands, [&](std::size_t i) {
+      const std::size_t iStart = count * i / bands;
+      analyse_pixels(ppixel + iStart, count * (i + 1) / bands - iStart, forms[i]);
+   });
+   for (const pixel_form & band : forms)
+   {
+      form.bOpaque = form.bOpaque && band.bOpaque;
+      form.bPalette = form.bPalette && band.bPalette;
+      for (int i = 0; form.bPalette && i < band.colours.count(); ++i)
+      {
+         form.bPalette = form.colours.index_of(band.colours.colour(i)) >= 0;
       }
    }
    if (form.bPalette)
@@ -362,11 +388,11 @@ outcome<std::vector<std::uint8_t>> encode(const image & image)
    {
       return failure("PNG: the picture is empty");
    }
-   auto pform = std::make_unique<pixel_form>();
-   analyse(image, *pform);
    std::vector<std::uint8_t> memory;
    try
    {
+      auto pform = std::make_unique<pixel_form>();
+      analyse(image, *pform);
       memory.reserve(most_bytes_of_file(image, *pform));
       advise_huge_pages(memory.data(), memory.capacity());
       append_header(memory, image, *pform);

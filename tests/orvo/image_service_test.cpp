@@ -369,20 +369,26 @@ pointer<image::image> repeating_rows_picture(int iWidth, int iHeight, png_conten
    return ppicture;
 }
 
-// The zlib stream of a PNG file: its IDAT chunks joined.
-bytes data_stream_of(const bytes & file)
+// The data of a PNG file's chunks of that name, joined.
+bytes chunks_named(const bytes & file, const char * pszName)
 {
-   bytes stream;
+   bytes data;
    for (std::size_t i = 8; i + 12 <= file.size();)
    {
       const std::uint32_t uLength = std::uint32_t(file[i]) << 24 | std::uint32_t(file[i + 1]) << 16 | std::uint32_t(file[i + 2]) << 8 | file[i + 3];
-      if (std::equal(file.begin() + i + 4, file.begin() + i + 8, "IDAT"))
+      if (std::equal(file.begin() + i + 4, file.begin() + i + 8, pszName))
       {
-         stream.insert(stream.end(), file.begin() + i + 8, file.begin() + i + 8 + uLength);
+         data.insert(data.end(), file.begin() + i + 8, file.begin() + i + 8 + uLength);
       }
       i += 12 + uLength;
    }
-   return stream;
+   return data;
+}
+
+// The zlib stream of a PNG file: its IDAT chunks joined.
+bytes data_stream_of(const bytes & file)
+{
+   return chunks_named(file, "IDAT");
 }
 
 // The bytes zlib makes of the same data in one stream at the program's level.
@@ -448,6 +454,53 @@ TEST(ImageService, ALargePngIsCompressedInSlicesThatEveryReaderReadsAsOneStream)
       EXPECT_TRUE(same_pixels(expected, read_with_imagemagick(path), 0)) << "ImageMagick";
    }
    fs::remove_all(folder);
+}
+
+// A large picture is looked at in bands side by side: its palette lists the colours in the order
+// they first appear in the whole picture, as one pass would, and colours that are few in every band
+// but too many for a palette together are written in full colour.
+TEST(ImageService, APngPaletteListsTheColoursInTheOrderTheyFirstAppearInTheWholePicture)
+{
+   constexpr int iWidth = 4096;
+   constexpr int iHeight = 2048;
+   constexpr int iPerGroup = 40;
+   const auto colour = [](int i) { return 0xFF100000u + static_cast<std::uint32_t>(i) * 0x000301u; };
+   for (const int iGroups : {6, 8})
+   {
+      SCOPED_TRACE(format("%d groups of %d colours", iGroups, iPerGroup));
+      // Rows of group g stand in the picture's (iGroups - 1 - g)th part, the last group first.
+      auto ppicture = make_pointer<image::image>(iWidth, iHeight);
+      for (int y = 0; y < iHeight; ++y)
+      {
+         const int iGroup = iGroups - 1 - y * iGroups / iHeight;
+         for (int x = 0; x < iWidth; ++x)
+         {
+            ppicture->pixel(x, y) = colour(iGroup * iPerGroup + x % iPerGroup);
+         }
+      }
+      const bytes file = image::save_image_to_memory(*ppicture, {image::e_save_format_png, -1}).value();
+      const bytes palette = chunks_named(file, "PLTE");
+      if (iGroups * iPerGroup > 256)
+      {
+         EXPECT_TRUE(palette.empty()) << "too many colours for a palette";
+      }
+      else
+      {
+         bytes expected;
+         for (int iGroup = iGroups - 1; iGroup >= 0; --iGroup)
+         {
+            for (int k = 0; k < iPerGroup; ++k)
+            {
+               const std::uint32_t u = colour(iGroup * iPerGroup + k);
+               expected.insert(expected.end(), {std::uint8_t(u >> 16), std::uint8_t(u >> 8), std::uint8_t(u)});
+            }
+         }
+         EXPECT_EQ(palette, expected);
+      }
+      const outcome<pointer<image::image>> libpng = image::png_codec::decode_with_libpng(file.data(), file.size());
+      ASSERT_TRUE(libpng) << libpng.error();
+      EXPECT_TRUE(same_pixels(straight_rgba(*ppicture), straight_rgba(*libpng.value()), 0));
+   }
 }
 
 // The fast reader holds no memory of its own once its pictures are let go: the rows it inflates
