@@ -215,12 +215,6 @@ std::uint8_t colour_type(const pixel_form & form) noexcept
    return form.bPalette ? palette : form.bOpaque ? rgb : rgba;
 }
 
-void append_be32(std::vector<std::uint8_t> & out, std::uint32_t u)
-{
-   out.insert(out.end(), {static_cast<std::uint8_t>(u >> 24), static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 8),
-                          static_cast<std::uint8_t>(u)});
-}
-
 void write_be32(std::uint8_t * p, std::uint32_t u) noexcept
 {
    p[0] = static_cast<std::uint8_t>(u >> 24);

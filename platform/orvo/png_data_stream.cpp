@@ -46,12 +46,6 @@ byte_buffer made_rows(const data_rows & rows, int y0, int y1)
    return raw;
 }
 
-void append_be32(std::vector<std::uint8_t> & out, std::uint32_t u)
-{
-   out.insert(out.end(), {static_cast<std::uint8_t>(u >> 24), static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 8),
-                          static_cast<std::uint8_t>(u)});
-}
-
 // The whole data in one go, by libdeflate.
 void append_whole(std::vector<std::uint8_t> & out, const data_rows & rows)
 {
@@ -173,6 +167,12 @@ void append_slices(std::vector<std::uint8_t> & out, const data_rows & rows)
 }
 
 } // namespace
+
+void append_be32(std::vector<std::uint8_t> & out, std::uint32_t u)
+{
+   out.insert(out.end(), {static_cast<std::uint8_t>(u >> 24), static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 8),
+                          static_cast<std::uint8_t>(u)});
+}
 
 bool is_compressed_in_slices(std::size_t iDataBytes)
 {

@@ -38,4 +38,7 @@ void append_data_stream(std::vector<std::uint8_t> & out, const data_rows & rows)
 // Whether `append_data_stream` compresses data of that many bytes in slices.
 bool is_compressed_in_slices(std::size_t iDataBytes);
 
+// Appends a number as four bytes, most significant first, as PNG and zlib store them.
+void append_be32(std::vector<std::uint8_t> & out, std::uint32_t u);
+
 } // namespace image::png_codec
