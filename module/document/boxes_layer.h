@@ -233,9 +233,20 @@ private:
       drawn_look under_paths() const;
    };
    drawn_look current_look() const;
-   // Whether the layer only moved since the picture showing `look` was drawn: only its corner
-   // labels are drawn again.
-   bool has_only_moved(const drawn_look & look) const { return has_moved() && m_odrawnlook == look; }
+   // How the next drawing makes the picture from what the layer kept, for the look it will show
+   // (`bFillsApart`: the box fills are put under last): `nothing` for a layer without pixels, whose
+   // picture goes; `corner_labels` for one that only moved; `box_fills` for one whose colours alone
+   // changed, under the kept overlay; `paths` for one whose paths alone changed, over the kept
+   // picture of what lies under them; `whole` otherwise, the picture made anew.
+   enum class redraw
+   {
+      nothing,
+      corner_labels,
+      box_fills,
+      paths,
+      whole,
+   };
+   redraw redraw_for(const drawn_look & look, bool bFillsApart) const;
    // Whether the picture can be made by filling the boxes again under the kept overlay.
    bool can_refill(const drawn_look & look) const;
    // Whether a whole drawing of the layer keeps what it draws over the box fills.

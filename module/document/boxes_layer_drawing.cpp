@@ -170,35 +170,30 @@ void copy_pixels(const image::image & from, image::image & to)
 
 void boxes_layer::build_frame(zel2d::context * pcontext, const error_callback & on_error)
 {
-   const int iWidth = get_full_width();
-   const int iHeight = get_full_height();
+   // The look is taken before drawing: a path failing on the way changes the layer, which must
+   // then be drawn whole again. Opaque fills that cover the picture go under everything else drawn,
+   // which is drawn on transparent first: whether the layer keeps that overlay or not, its pixels
+   // are the same.
+   drawn_look look = current_look();
+   const bool bFillsApart = boxes_cover_picture();
+   const redraw eredraw = redraw_for(look, bFillsApart);
    // A layer without pixels shows nothing: its last picture goes, out of the frame, the exports
    // and the memory budget.
-   if (iWidth <= 0 || iHeight <= 0)
+   if (eredraw == redraw::nothing)
    {
       m_odrawnlook.reset();
       resetOffscreen();
       return;
    }
-   // A layer that only moved since its last drawing draws its corner labels again; one whose
-   // colours alone changed fills its boxes again under the overlay it kept; one whose paths alone
-   // changed draws them, and what lies over them, again on what it kept from under them. The look
-   // is taken before drawing: a path failing on the way changes the layer, which must then be
-   // drawn whole again.
-   drawn_look look = current_look();
-   const bool bOnlyMoved = has_only_moved(look);
    const bool bCornersKept = m_odrawnlook.has_value();
    set_drawn_at_place();
-   if (bOnlyMoved)
+   if (eredraw == redraw::corner_labels)
    {
       redraw_corner_labels(pcontext);
       return;
    }
    m_odrawnlook.reset();
-   // Opaque fills that cover the picture go under everything else drawn, which is drawn on
-   // transparent first: whether the layer keeps that overlay or not, its pixels are the same.
-   const bool bFillsApart = boxes_cover_picture();
-   if (bFillsApart && can_refill(look))
+   if (eredraw == redraw::box_fills)
    {
       refill_boxes(pcontext, bCornersKept);
       m_iColoursRevisionDrawn = m_iColoursRevision;
@@ -212,7 +207,7 @@ void boxes_layer::build_frame(zel2d::context * pcontext, const error_callback & 
       drop_overlay();
    }
    const pointer<image::image> pimage =
-      can_draw_paths_again(look, bFillsApart) ? put_back_under_paths() : draw_under_paths(pcontext, look, bFillsApart, on_error);
+      eredraw == redraw::paths ? put_back_under_paths() : draw_under_paths(pcontext, look, bFillsApart, on_error);
    if (!pimage)
    {
       return;
@@ -238,10 +233,24 @@ void boxes_layer::build_frame(zel2d::context * pcontext, const error_callback & 
 
 bool boxes_layer::draws_anew() const
 {
-   const drawn_look look = current_look();
-   const bool bFillsApart = boxes_cover_picture();
-   return get_full_width() > 0 && get_full_height() > 0 && !has_only_moved(look) && !(bFillsApart && can_refill(look)) &&
-          !can_draw_paths_again(look, bFillsApart);
+   return redraw_for(current_look(), boxes_cover_picture()) == redraw::whole;
+}
+
+boxes_layer::redraw boxes_layer::redraw_for(const drawn_look & look, bool bFillsApart) const
+{
+   if (get_full_width() <= 0 || get_full_height() <= 0)
+   {
+      return redraw::nothing;
+   }
+   if (has_moved() && m_odrawnlook == look)
+   {
+      return redraw::corner_labels;
+   }
+   if (bFillsApart && can_refill(look))
+   {
+      return redraw::box_fills;
+   }
+   return can_draw_paths_again(look, bFillsApart) ? redraw::paths : redraw::whole;
 }
 
 boxes_layer::drawn_look boxes_layer::current_look() const
