@@ -19,7 +19,6 @@ namespace Tarvossa_BrisvanePro
 namespace
 {
 
-
 // A list of fixed electrical values with a last entry "Custom", the value "Custom" starts with,
 // and the layer field the choice goes to.
 struct electrical_choice

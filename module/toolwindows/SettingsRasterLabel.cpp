@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "document/FontSize.h"
 #include "core/typed_dimension.h"
+#include "document/FontSize.h"
 #include "document/project.h"
 #include "panels/CheckboxWithFocus.h"
 #include "toolwindows/tool_text.h"
@@ -17,7 +17,6 @@ namespace Tarvossa_BrisvanePro
 
 namespace
 {
-
 
 // The line of that index, the lines growing with empty ones up to it.
 string_base & line_at(string_array_base & lines, long long index)
